@@ -1,0 +1,24 @@
+// Module MOUS: set-up of the mouse driver (reset, speed, position, ranges, pointer shape) and
+// showing and hiding its pointer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/array.h"
+
+namespace mous {
+
+// -1 when a mouse driver answered the reset, else 0. The program passes this very variable as
+// the status of its first MouseSetup call (the reset).
+extern int16_t MousePresent;
+
+// parameters(1..5): pairs packed as 2000*a + b (speed, position, horizontal range, vertical
+// range, hot spot + 16). operations 0 resets; otherwise bits: 0-1 screen type, 2-4 pointer
+// kind, 5 speed, 6 position, 7 horizontal range, 8 vertical range, 9 cell units.
+void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& parameter_bound,
+                platform::Array<int16_t>& masks, const int16_t& mask_bound,
+                const int16_t& operations, const int16_t& character, int16_t& status);
+void MouseHide();
+void MouseShow();
+
+}  // namespace mous

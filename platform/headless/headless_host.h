@@ -1,0 +1,101 @@
+// The headless host: the virtual PC with a virtual clock that moves only while the program
+// sleeps, input from a queue of scripted events, and pictures written to PNG.
+//
+// Timing: one queued event is handed over at a time, and only when the program, having just
+// found no key waiting, goes to sleep in a wait for input. So nothing is ever typed ahead and a
+// key never lands in a timed pause or a discard loop. Observations (callbacks) run at that same
+// moment, after everything the previous input caused.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+struct KeyPressEvent {
+  PcKey key = PcKey::kNone;
+  KeyMods mods;
+};
+struct MouseMoveEvent {
+  double x = 0, y = 0;  // screen pixels of the current screen
+};
+struct MouseButtonEvent {
+  MouseButton button = MouseButton::kLeft;
+  ButtonState state = ButtonState::kDown;
+};
+struct ToggleEvent {
+  Toggle toggle = Toggle::kScrollLock;
+  ToggleState state = ToggleState::kOn;
+};
+// Lets this much virtual time pass with no input.
+struct WaitEvent {
+  double seconds = 0;
+};
+// Runs a callback at the moment the next input would be handed over (screenshots, palette
+// dumps, checks in tests). Not input: the next event is considered in the same sleep.
+struct ObserveEvent {
+  std::function<void()> observe;
+};
+// Ends the program as if its window were closed.
+struct QuitEvent {};
+
+using HostEvent = std::variant<KeyPressEvent, MouseMoveEvent, MouseButtonEvent, ToggleEvent,
+                               WaitEvent, ObserveEvent, QuitEvent>;
+
+class HeadlessHost : public Host {
+ public:
+  // The virtual clock starts at `start_ms` after midnight (noon by default).
+  explicit HeadlessHost(int64_t start_ms = 12LL * 3600 * 1000);
+
+  void Enqueue(HostEvent event) { events_.push_back(std::move(event)); }
+  std::size_t pending_events() const { return events_.size(); }
+  // When the queue runs dry: quit (as a replay script's end does) or just let time pass.
+  enum class WhenDry { kQuit, kKeepWaiting };
+  void SetWhenDry(WhenDry when_dry) { when_dry_ = when_dry; }
+  // Called with the index of each event as it is handed over (the replay tool reports lines).
+  void SetOnEvent(std::function<void(std::size_t)> on_event) { on_event_ = std::move(on_event); }
+  std::size_t events_handed_over() const { return handed_over_; }
+
+  int64_t NowMs() override { return now_ms_ % 86400000; }
+  // Total virtual milliseconds since the host started (no midnight wrap).
+  int64_t elapsed_ms() const { return now_ms_ - start_ms_; }
+  void Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) override;
+  void Pump() override {}
+  void Present() override { ++presents_; }
+  void PlayTone(double frequency_hz, double seconds) override;
+  void StopTone() override {}
+
+  int presents() const { return presents_; }
+  int tones() const { return tones_; }
+  double last_tone_hz() const { return last_tone_hz_; }
+
+ private:
+  // Hands over queued events until one input event went in; returns whether one did.
+  bool HandOverNext();
+
+  std::deque<HostEvent> events_;
+  WhenDry when_dry_ = WhenDry::kKeepWaiting;
+  std::function<void(std::size_t)> on_event_;
+  std::size_t handed_over_ = 0;
+  int64_t start_ms_;
+  int64_t now_ms_;
+  int64_t wait_until_ms_ = -1;
+  int presents_ = 0;
+  int tones_ = 0;
+  double last_tone_hz_ = 0;
+};
+
+// Writes the picture the user sees (no mouse pointer) as an 8-bit RGB PNG. Returns false and an
+// error message when the file cannot be written.
+bool WriteScreenPng(const std::string& path, std::string& error);
+// Writes any frame as an 8-bit RGB PNG.
+bool WriteFramePng(const Frame& frame, const std::string& path, std::string& error);
+
+}  // namespace platform

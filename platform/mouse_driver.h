@@ -1,0 +1,60 @@
+// The INT 33h mouse driver of the virtual PC.
+//
+// The program talks to it through CallInterrupt; the host feeds it the pointer position (in
+// pixels of the current screen) and the buttons. The pointer is drawn over the picture by the
+// host (OverlayPointer on a copy of the frame), never into the frame buffer, so ReadPixel and
+// saved blocks never see it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "platform/frame.h"
+#include "platform/interrupts.h"
+
+namespace platform {
+
+enum class MouseButton { kLeft = 1, kRight = 2 };
+enum class ButtonState { kUp, kDown };
+
+class MouseDriver {
+ public:
+  // Whether the machine has a mouse at all (tests switch it off to check the no-mouse paths).
+  void SetInstalled(bool installed) { installed_ = installed; }
+  bool installed() const { return installed_; }
+
+  // The driver's INT 33h entry.
+  void Interrupt(Registers& regs);
+
+  // --- host side
+  // The host pointer is at screen pixel (x, y) of the current mode.
+  void HostMoveTo(double screen_x, double screen_y);
+  void HostButton(MouseButton button, ButtonState state);
+  // Where the program last put the pointer (function 4), in screen pixels, once.
+  std::optional<std::pair<double, double>> TakeWarp();
+  bool PointerVisible() const;
+  // Draws the pointer into a copy of the frame (graphics: screen mask AND, then pointer mask
+  // exclusive-or, at the hot spot; text: the cell's character and attribute masked).
+  void OverlayPointer(Frame& frame) const;
+
+  void Reset();  // power-on state (not the program's reset call)
+
+ private:
+  bool installed_ = true;
+  // Virtual coordinates: 0..639 across in every mode (two units a pixel in 320-wide modes).
+  int x_ = 0, y_ = 0;
+  int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
+  int buttons_ = 0;
+  int pressed_since_read_ = 0;
+  int show_counter_ = -1;
+  int speed_x_ = 8, speed_y_ = 16;
+  std::array<uint16_t, 32> pointer_masks_{};
+  int hot_x_ = 0, hot_y_ = 0;
+  bool text_pointer_software_ = true;
+  uint16_t text_screen_mask_ = 0xFFFF, text_pointer_mask_ = 0x7700;
+  std::optional<std::pair<double, double>> warp_;
+};
+
+}  // namespace platform
