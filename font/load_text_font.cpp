@@ -162,7 +162,8 @@ void LoadTextFont(const std::string& font_file, const int32_t& offset, const int
   const bool load_adapter = CurrentVideoMode() == kTextVideoMode;
   const GlyphRows rows = magnitude == 9 ? GlyphRows::k14 : GlyphRows::k16;
   WordsPerGlyph = rows == GlyphRows::k14 ? 7 : 8;
-  const int16_t rows_register = rows == GlyphRows::k14 ? platform::Hex(0x0E00) : platform::Hex(0x1000);
+  const int16_t rows_register =
+      rows == GlyphRows::k14 ? platform::Hex(0x0E00) : platform::Hex(0x1000);
 
   platform::Registers select_block;
   select_block.ax = platform::Hex(0x1103);

@@ -49,8 +49,8 @@ int CurrentVideoMode() {
 
 // The frame edge behind the first glyph (P1, P2) for the turn A; the four ranges of A each lean
 // the edge a different way so that it stays behind the text.
-void BackCorners(int a, float x, float y, float s, float w, float h, float sn, float cs,
-                 Point& p1, Point& p2) {
+void BackCorners(int a, float x, float y, float s, float w, float h, float sn, float cs, Point& p1,
+                 Point& p2) {
   if (a >= 315 || a <= 45) {
     p1 = {x - s * (w / 2 + h * sn / 2), y - s * (h / 2 - w * sn / 2)};
     p2 = {x - s * (w / 2 - h * sn / 2), y + s * (h / 2 + w * sn / 2)};
@@ -154,8 +154,8 @@ void DrawVectorText(const std::string& font_file, const std::string& text, const
     // Three passes, each outlining the frame and flooding it from the pen start: the first in
     // a colour that differs from both the text and the background colour, so that whatever
     // was on the screen inside the outline is replaced before the final colour goes in.
-    for (const int k : {colour ^ background, static_cast<int>(colour),
-                        static_cast<int>(background)}) {
+    for (const int k :
+         {colour ^ background, static_cast<int>(colour), static_cast<int>(background)}) {
       DrawFrameOutline(p1, p2, p3, p4, k);
       platform::FloodFill(x, y, k, k);
     }

@@ -8,13 +8,14 @@
 #include "platform/basic.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/memory.h"
 
 namespace grap {
 
 const std::array<char, 32> StrokeCodes = {
-    '\0', '0', '1', '2', '3', '4', '5', '6', '7',  '8',  '9',  '+',  ',',  '-',  'U',  'D',
-    'R',  'L', 'F', 'E', 'G', 'H', 'M', 'B', 'N',  'P',  '\0', '\0', '\0', '\0', '\0', ' '};
+    '\0', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',  '+',  ',',  '-',  'U',  'D',
+    'R',  'L', 'F', 'E', 'G', 'H', 'M', 'B', 'N', 'P', '\0', '\0', '\0', '\0', '\0', ' '};
 
 const std::array<char, 16> NibbleCodes = {'N', 'B', '2', 'U', 'D', 'R', 'L', '3',
                                           '4', '5', '6', 'F', 'E', '7', 'G', 'H'};
@@ -131,8 +132,8 @@ void DrawGlyphAt(const std::string& commands, float pen_x, float pen_y, int colo
   platform::PlotPixel(pen_x, pen_y, present);
   if (commands.empty()) return;
   const auto quarters = static_cast<int64_t>(4.0F * scale);
-  const std::string program = "C" + platform::Str(colour) + "S" + platform::Str(quarters) +
-                              "TA" + platform::Str(angle_degrees) + "X" +
+  const std::string program = "C" + platform::Str(colour) + "S" + platform::Str(quarters) + "TA" +
+                              platform::Str(angle_degrees) + "X" +
                               platform::StringReference(commands);
   platform::RunDrawCommands(program);
 }

@@ -42,6 +42,12 @@ class MouseDriver {
   void Reset();  // power-on state (not the program's reset call)
 
  private:
+  // The driver's default graphics pointer: an arrow with its tip at the hot spot.
+  static std::array<uint16_t, 32> ArrowPointer();
+  // Screen pixels of the current mode <-> the driver's virtual coordinates.
+  void ClampToRanges();
+  std::pair<double, double> ScreenOfVirtual(int x, int y) const;
+
   bool installed_ = true;
   // Virtual coordinates: 0..639 across in every mode (two units a pixel in 320-wide modes).
   int x_ = 0, y_ = 0;
@@ -50,7 +56,7 @@ class MouseDriver {
   int pressed_since_read_ = 0;
   int show_counter_ = -1;
   int speed_x_ = 8, speed_y_ = 16;
-  std::array<uint16_t, 32> pointer_masks_{};
+  std::array<uint16_t, 32> pointer_masks_ = ArrowPointer();
   int hot_x_ = 0, hot_y_ = 0;
   bool text_pointer_software_ = true;
   uint16_t text_screen_mask_ = 0xFFFF, text_pointer_mask_ = 0x7700;

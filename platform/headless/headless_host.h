@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -29,6 +30,9 @@ struct MouseMoveEvent {
 struct MouseButtonEvent {
   MouseButton button = MouseButton::kLeft;
   ButtonState state = ButtonState::kDown;
+  // Set for a chord: the other button goes the same way in the same moment, so that the program
+  // never sees one button of a two-button press alone.
+  bool both_buttons = false;
 };
 struct ToggleEvent {
   Toggle toggle = Toggle::kScrollLock;
@@ -56,6 +60,11 @@ class HeadlessHost : public Host {
 
   void Enqueue(HostEvent event) { events_.push_back(std::move(event)); }
   std::size_t pending_events() const { return events_.size(); }
+  // Drops every queued event and any wait in progress (a replay that failed stops feeding).
+  void ClearEvents() {
+    events_.clear();
+    wait_until_ms_ = -1;
+  }
   // When the queue runs dry: quit (as a replay script's end does) or just let time pass.
   enum class WhenDry { kQuit, kKeepWaiting };
   void SetWhenDry(WhenDry when_dry) { when_dry_ = when_dry; }
@@ -77,8 +86,11 @@ class HeadlessHost : public Host {
   double last_tone_hz() const { return last_tone_hz_; }
 
  private:
-  // Hands over queued events until one input event went in; returns whether one did.
-  bool HandOverNext();
+  // Hands over queued events until one input event went in (or a wait holds the queue up past
+  // `deadline_ms`, counted like now_ms_); returns whether the sleep is over.
+  bool HandOverNext(int64_t deadline_ms);
+  // Gives one input event to the machine.
+  static void Deliver(const HostEvent& event);
 
   std::deque<HostEvent> events_;
   WhenDry when_dry_ = WhenDry::kKeepWaiting;
@@ -97,5 +109,8 @@ class HeadlessHost : public Host {
 bool WriteScreenPng(const std::string& path, std::string& error);
 // Writes any frame as an 8-bit RGB PNG.
 bool WriteFramePng(const Frame& frame, const std::string& path, std::string& error);
+// Reads a PNG back as 8-bit RGB, three bytes a pixel (tests compare screenshots with it).
+bool ReadPngRgb8(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,
+                 std::string& error);
 
 }  // namespace platform

@@ -46,7 +46,9 @@ struct Run {
   std::exit(1);
 }
 
-bool IsSkipped(const std::string& line) { return line.empty() || line[0] == ';'; }
+bool IsSkipped(const std::string& line) {
+  return line.empty() || line[0] == ';';
+}
 
 // Strips a trailing carriage return so that a source saved with DOS line ends still reads.
 std::string WithoutLineEnd(std::string line) {
@@ -62,8 +64,9 @@ void ParseHeader(const std::string& path, int line_number, const std::string& li
   std::string hex;
   words >> keyword >> decimal >> hex;
   if (keyword != "code") {
-    Fail(path, line_number, "expected the header \"code " + std::to_string(expected_code) +
-                                " ...\" of the next glyph, found \"" + line + "\"");
+    Fail(path, line_number,
+         "expected the header \"code " + std::to_string(expected_code) +
+             " ...\" of the next glyph, found \"" + line + "\"");
   }
   char expected_hex[8];
   std::snprintf(expected_hex, sizeof expected_hex, "0x%02X", expected_code);
@@ -127,8 +130,8 @@ FontBytes ReadFont(const std::string& path) {
   }
   if (code != kGlyphCount || row >= 0) {
     Fail(path, line_number,
-         "the source ends inside glyph " + std::to_string(code) + ": all 256 codes of 16 rows "
-                                                                  "each are needed");
+         "the source ends inside glyph " + std::to_string(code) +
+             ": all 256 codes of 16 rows each are needed");
   }
   return font;
 }

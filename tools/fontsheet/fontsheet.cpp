@@ -27,7 +27,9 @@ constexpr int16_t kNoBackground = -1;
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-std::string HexDigit(int value) { return std::string(1, kHexDigits[value & 15]); }
+std::string HexDigit(int value) {
+  return std::string(1, kHexDigits[value & 15]);
+}
 
 // Which font height the bitmap sheet loads; the printer shows only the top 14 rows either way.
 enum class BitmapRows { k14 = 9, k16 = 12 };
@@ -101,7 +103,120 @@ void TextModeSheet(Sheets& sheets) {
       Print(platform::Chr(16 * high + low), row, 8 + 4 * low, kGlyphColour, page);
     }
   }
-  sheets.Write(name_of_text_sheet);
+  sheets.Write("bitmap_text_mode.png");
+}
+
+// A label centred on the pixel (x, y): the printer's pixel placement puts the reference point
+// 3 pixels right of and 7 below a cell's corner, which is the middle of an 8x14 cell.
+void Label(const std::string& text, int x, int y) {
+  Print(text, x - 8 * (static_cast<int>(text.size()) - 1) / 2, y, kLabelColour, -10);
+}
+
+void Stroke(const std::string& text, float x, float y, int16_t background, float scale,
+            float angle) {
+  int16_t status = 0;
+  grap::DrawVectorText("", text, x, y, kGlyphColour, background, scale, angle, status);
+  Report("DrawVectorText", status);
+}
+
+// Marks a pen start with one red pixel, so that the sheets show where each glyph is anchored.
+void MarkPen(float x, float y) {
+  platform::PlotPixel(x, y, kMarkColour);
+}
+
+struct StrokeLayout {
+  float scale = 1;
+  float angle = 0;
+  int pitch_x = 24;
+  int pitch_y = 24;
+  int first_code = 0;
+  int rows = 16;
+};
+
+// Stroke glyphs in a grid of 16 columns: one glyph per cell, drawn on its own from a pen in the
+// middle of the cell's height, half a glyph cell left of the cell's centre.
+void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& title,
+                 const std::string& name) {
+  platform::SetScreenMode(kVgaMode);
+  constexpr int kLeft = 40;
+  constexpr int kTop = 40;
+  Print(title, 1, 2, kLabelColour, -1);
+  for (int low = 0; low < 16; ++low) {
+    Label(HexDigit(low), kLeft + layout.pitch_x * low + layout.pitch_x / 2, kTop - 12);
+  }
+  for (int r = 0; r < layout.rows; ++r) {
+    const int code_row = layout.first_code + 16 * r;
+    const int centre_y = kTop + layout.pitch_y * r + layout.pitch_y / 2;
+    Label(HexDigit(code_row / 16) + "x", 18, centre_y);
+    for (int low = 0; low < 16; ++low) {
+      const float x = static_cast<float>(kLeft + layout.pitch_x * low + layout.pitch_x / 2) -
+                      3.0F * layout.scale;
+      const auto y = static_cast<float>(centre_y);
+      Stroke(platform::Chr(code_row + low), x, y, kNoBackground, layout.scale, layout.angle);
+      MarkPen(x, y);
+    }
+  }
+  sheets.Write(name);
+}
+
+// Lines of text on background frames at the turns where the frame changes its shape, to show
+// how the frame follows the text.
+void FrameSheet(Sheets& sheets) {
+  platform::SetScreenMode(kVgaMode);
+  struct Sample {
+    float x, y, scale, angle;
+    int16_t background;
+  };
+  const std::string text = platform::Cp866FromUtf8("Палитра 0..63");
+  const Sample samples[] = {
+      {30, 40, 2, 0, 1},     {30, 250, 2, 30, 4},   {610, 460, 2, 90, 2},
+      {620, 120, 2, 180, 5}, {470, 170, 2, 270, 6}, {200, 460, 1, 45, 3},
+      {440, 440, 1, 135, 1}, {420, 330, 1, 225, 8}, {230, 280, 1, 315, 9},
+  };
+  Print("Background frames at 0, 30, 90, 180, 270 (scale 2), 45, 135, 225, 315 (scale 1)", 34, 2,
+        kLabelColour, -1);
+  for (const Sample& sample : samples) {
+    Stroke(text, sample.x, sample.y, sample.background, sample.scale, sample.angle);
+    MarkPen(sample.x, sample.y);
+  }
+  sheets.Write("stroke_frames.png");
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tinto-fontsheet OUTDIR\n");
+    return 2;
+  }
+  Sheets sheets;
+  sheets.folder = argv[1];
+  std::error_code made;
+  std::filesystem::create_directories(sheets.folder, made);
+  if (made) {
+    std::fprintf(stderr, "tinto-fontsheet: cannot make %s: %s\n", argv[1], made.message().c_str());
+    return 1;
+  }
+  try {
+    platform::Pc().Reset();
+    font::FontBitmap.Allocate(0, 2047);
+    BitmapSheet(sheets, BitmapRows::k16, "bitmap_8x16.png");
+    BitmapSheet(sheets, BitmapRows::k14, "bitmap_8x14.png");
+    TextModeSheet(sheets);
+    StrokeSheet(sheets, {1, 0, 24, 24, 0, 16}, "Stroke glyphs, scale 1", "stroke_scale1.png");
+    StrokeSheet(sheets, {2, 0, 36, 27, 0, 16}, "Stroke glyphs, scale 2", "stroke_scale2.png");
+    StrokeSheet(sheets, {4, 0, 36, 52, 0, 8}, "Stroke glyphs, scale 4, codes 00..7F",
+                "stroke_scale4_low.png");
+    StrokeSheet(sheets, {4, 0, 36, 52, 128, 8}, "Stroke glyphs, scale 4, codes 80..FF",
+                "stroke_scale4_high.png");
+    StrokeSheet(sheets, {2, 30, 36, 27, 0, 16}, "Stroke glyphs, scale 2, turned 30 degrees",
+                "stroke_turn30.png");
+    StrokeSheet(sheets, {2, 90, 36, 27, 0, 16}, "Stroke glyphs, scale 2, turned 90 degrees",
+                "stroke_turn90.png");
+    FrameSheet(sheets);
+  } catch (const platform::RuntimeError& error) {
+    std::fprintf(stderr, "tinto-fontsheet: runtime error %d %s\n", error.number(), error.what());
+    return 1;
+  }
+  return sheets.failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,109 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+// Milliseconds from `now_ms` to `deadline_ms` on a clock that goes back to 0 at midnight. A
+// deadline just past midnight is smaller than the time now, so the difference is taken modulo a
+// day; a deadline less than half a day behind is one the program has already passed.
+int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
+  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
+  if (delta < 0) delta += kMillisecondsPerDay;
+  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(int64_t start_ms) : start_ms_(start_ms), now_ms_(start_ms) {}
+
+void HeadlessHost::Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) {
+  // The deadline on the host's own clock, which never wraps, so that waits and the deadline
+  // compare directly.
+  const int64_t deadline_total_ms = now_ms_ + MillisecondsUntil(NowMs(), deadline_ms);
+  // Only a wait for input that follows an empty poll takes scripted input: a timed pause or a
+  // loop that discards typed-ahead keys must never swallow an event meant for the next wait.
+  if (wake == Wake::kOnInput && input_found_empty && HandOverNext(deadline_total_ms)) return;
+  now_ms_ = std::max(now_ms_, deadline_total_ms);
+}
+
+bool HeadlessHost::HandOverNext(int64_t deadline_ms) {
+  for (;;) {
+    if (wait_until_ms_ >= 0) {
+      // A scripted wait lets virtual time pass one sleep at a time, so that the program's
+      // blinking cursor and timers run as they would while a user does nothing.
+      if (wait_until_ms_ > deadline_ms) {
+        now_ms_ = std::max(now_ms_, deadline_ms);
+        return true;
+      }
+      now_ms_ = std::max(now_ms_, wait_until_ms_);
+      wait_until_ms_ = -1;
+    }
+    if (events_.empty()) break;
+
+    HostEvent event = std::move(events_.front());
+    events_.pop_front();
+    const std::size_t index = handed_over_++;
+    if (on_event_) on_event_(index);
+
+    if (auto* observe = std::get_if<ObserveEvent>(&event)) {
+      if (observe->observe) observe->observe();
+      continue;
+    }
+    if (auto* wait = std::get_if<WaitEvent>(&event)) {
+      wait_until_ms_ = now_ms_ + std::llround(std::max(0.0, wait->seconds) * 1000.0);
+      continue;
+    }
+    if (std::holds_alternative<QuitEvent>(event)) {
+      Pc().RequestQuit();
+      return true;
+    }
+    Deliver(event);
+    return true;
+  }
+
+  if (when_dry_ == WhenDry::kQuit) Pc().RequestQuit();
+  // Time goes on to the deadline either way, so that a program which keeps waiting after the
+  // quit still sees its clock move instead of spinning at one instant.
+  return false;
+}
+
+void HeadlessHost::Deliver(const HostEvent& event) {
+  std::visit(
+      [](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, KeyPressEvent>) {
+          // The modifiers go down with the key and come up again after it, as when a user taps
+          // a combination; nothing stays held into the next event.
+          KeyboardBios& keyboard = Pc().keyboard();
+          keyboard.SetHeldModifiers(e.mods);
+          keyboard.Press(e.key, e.mods);
+          keyboard.SetHeldModifiers(KeyMods{});
+        } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
+          Pc().mouse().HostMoveTo(e.x, e.y);
+        } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
+          Pc().mouse().HostButton(e.button, e.state);
+          if (e.both_buttons) {
+            const MouseButton other =
+                e.button == MouseButton::kLeft ? MouseButton::kRight : MouseButton::kLeft;
+            Pc().mouse().HostButton(other, e.state);
+          }
+        } else if constexpr (std::is_same_v<E, ToggleEvent>) {
+          Pc().keyboard().SetToggle(e.toggle, e.state);
+        }
+      },
+      event);
+}
+
+void HeadlessHost::PlayTone(double frequency_hz, double /*seconds*/) {
+  ++tones_;
+  last_tone_hz_ = frequency_hz;
+}
+
+}  // namespace platform

@@ -1,0 +1,465 @@
+#include "platform/window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/machine.h"
+#include "platform/window/sdl_keys.h"
+
+namespace platform {
+
+PictureRect FitPicture(int window_width, int window_height, int frame_width, int frame_height,
+                       double pixel_aspect) {
+  if (window_width <= 0 || window_height <= 0 || frame_width <= 0 || frame_height <= 0 ||
+      !(pixel_aspect > 0)) {
+    return PictureRect{};
+  }
+  const double shown_height = frame_height * pixel_aspect;
+  const double scale = std::min(window_width / static_cast<double>(frame_width),
+                                window_height / shown_height);
+  PictureRect rect;
+  rect.width = std::clamp(static_cast<int>(std::lround(frame_width * scale)), 1, window_width);
+  rect.height = std::clamp(static_cast<int>(std::lround(shown_height * scale)), 1, window_height);
+  rect.x = (window_width - rect.width) / 2;
+  rect.y = (window_height - rect.height) / 2;
+  return rect;
+}
+
+ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,
+                           int window_x, int window_y) {
+  if (picture.width <= 0 || picture.height <= 0 || frame_width <= 0 || frame_height <= 0) {
+    return ScreenPixel{};
+  }
+  // The centre of the window pixel decides which screen pixel it shows, as the scaler does.
+  const double x = (window_x - picture.x + 0.5) * frame_width / picture.width;
+  const double y = (window_y - picture.y + 0.5) * frame_height / picture.height;
+  return ScreenPixel{std::clamp(static_cast<int>(std::floor(x)), 0, frame_width - 1),
+                     std::clamp(static_cast<int>(std::floor(y)), 0, frame_height - 1)};
+}
+
+void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height,
+                    double screen_x, double screen_y, int& window_x, int& window_y) {
+  if (frame_width <= 0 || frame_height <= 0) {
+    window_x = picture.x;
+    window_y = picture.y;
+    return;
+  }
+  window_x = picture.x + static_cast<int>(std::floor((screen_x + 0.5) * picture.width / frame_width));
+  window_y =
+      picture.y + static_cast<int>(std::floor((screen_y + 0.5) * picture.height / frame_height));
+}
+
+namespace {
+
+constexpr char kTitle[] = "TINTO";
+constexpr int kAudioRate = 44100;
+constexpr int16_t kToneAmplitude = 4000;
+// The longest single wait on the event queue: the wall clock is looked at again after it, so a
+// clock that was set meanwhile cannot stretch a sleep.
+constexpr int kLongestWaitMs = 250;
+
+int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
+  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
+  if (delta < 0) delta += kMillisecondsPerDay;
+  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
+}
+
+}  // namespace
+
+struct WindowHost::State {
+  bool video_ready = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_width = 0;
+  int texture_height = 0;
+
+  // The last picture shown, with the program's pointer drawn in, and its shape on the window.
+  Frame frame;
+  PictureRect picture;
+  bool have_frame = false;
+  bool needs_redraw = true;  // the window must be drawn again (resized, uncovered)
+
+  // The pointer as last drawn, to notice when it must be drawn again.
+  bool pointer_visible = false;
+  bool pointer_moved = false;
+  bool mouse_in_window = false;
+  int mouse_window_x = 0;
+  int mouse_window_y = 0;
+  // The motion event that our own warp of the host pointer will cause, to be ignored.
+  std::optional<std::pair<int, int>> warp_echo;
+  bool left_down = false;
+  bool right_down = false;
+
+  // Sound: opened on the first tone; a device that cannot be opened means silence for good.
+  enum class Audio { kClosed, kOpen, kUnavailable };
+  Audio audio = Audio::kClosed;
+  SDL_AudioDeviceID audio_device = 0;
+  int audio_rate = kAudioRate;
+  // Shared with the audio thread; written only with the device locked.
+  double tone_hz = 0;
+  int64_t tone_samples_left = 0;
+  double tone_phase = 0;  // audio thread only
+
+  void Render();
+  void Show();
+  void UpdatePointer();
+  void UpdateHostCursor();
+  bool HandleEvent(const SDL_Event& event);
+  void MoveProgramPointer(int window_x, int window_y);
+  void SetButton(MouseButton button, ButtonState state);
+  void ToggleFullscreen();
+  bool EnsureAudio();
+  static void FillAudio(void* userdata, Uint8* stream, int length);
+};
+
+WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
+
+WindowHost::~WindowHost() {
+  State& s = *state_;
+  if (s.audio_device != 0) SDL_CloseAudioDevice(s.audio_device);
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  if (s.video_ready) SDL_Quit();
+}
+
+bool WindowHost::Open(std::string& error) {
+  State& s = *state_;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  s.video_ready = true;
+  // Sharp pixels: the scaler repeats pixels instead of blurring them.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A full-screen program that vanishes when the user looks at another window is no help.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  // The largest whole multiple of 640x480 that leaves room on the desktop, so that the first
+  // picture has evenly sized pixels.
+  int scale = 1;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    scale = std::max(1, std::min(desktop.w * 9 / 10 / 640, desktop.h * 9 / 10 / 480));
+  }
+  s.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                              480 * scale, SDL_WINDOW_RESIZABLE);
+  if (s.window == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  // A display without graphics acceleration still has the software renderer.
+  if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Keys are taken by position; composed text would only add a second, layout-bound stream.
+  SDL_StopTextInput();
+  s.needs_redraw = true;
+  s.Show();
+  return true;
+}
+
+int64_t WindowHost::NowMs() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::system_clock;
+  const system_clock::time_point now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  if (ms < 0) ms += 1000;
+  const int64_t since_midnight =
+      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
+  // A leap second would reach past the day's end.
+  return since_midnight % kMillisecondsPerDay;
+}
+
+void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*/) {
+  State& s = *state_;
+  if (s.window == nullptr) return;
+  bool input = false;
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
+    s.UpdatePointer();
+    if (input && wake == Wake::kOnInput) return;
+    const int64_t left_ms = MillisecondsUntil(NowMs(), deadline_ms);
+    if (left_ms <= 0) return;
+    // Waiting on the event queue, not polling it: an idle program costs nothing.
+    const int timeout_ms = static_cast<int>(std::min<int64_t>(left_ms, kLongestWaitMs));
+    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) input = s.HandleEvent(event) || input;
+  }
+}
+
+void WindowHost::Pump() {
+  State& s = *state_;
+  if (s.window == nullptr) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) s.HandleEvent(event);
+  s.UpdatePointer();
+}
+
+void WindowHost::Present() {
+  State& s = *state_;
+  if (s.window == nullptr) return;
+  // The machine calls this only when the adapter's picture or palette changed (it takes the
+  // adapter's change flag itself), so every call is a new picture to show.
+  s.Render();
+  s.UpdatePointer();
+}
+
+void WindowHost::PlayTone(double frequency_hz, double seconds) {
+  State& s = *state_;
+  if (!s.EnsureAudio()) return;
+  // Outside the audible range the speaker would only click; such a tone is a rest.
+  const bool audible = frequency_hz >= 20 && frequency_hz <= 20000;
+  SDL_LockAudioDevice(s.audio_device);
+  s.tone_hz = audible ? frequency_hz : 0;
+  s.tone_samples_left = static_cast<int64_t>(std::max(0.0, seconds) * s.audio_rate);
+  SDL_UnlockAudioDevice(s.audio_device);
+  SDL_PauseAudioDevice(s.audio_device, 0);
+}
+
+void WindowHost::StopTone() {
+  State& s = *state_;
+  if (s.audio != State::Audio::kOpen) return;
+  SDL_LockAudioDevice(s.audio_device);
+  s.tone_samples_left = 0;
+  SDL_UnlockAudioDevice(s.audio_device);
+}
+
+// Draws the adapter's picture afresh, with the program's pointer over a copy of it.
+void WindowHost::State::Render() {
+  MouseDriver& mouse = Pc().mouse();
+  Pc().adapter().RenderFrame(frame);
+  pointer_visible = mouse.PointerVisible();
+  if (pointer_visible) mouse.OverlayPointer(frame);
+  pointer_moved = false;
+  have_frame = true;
+
+  if (texture == nullptr || texture_width != frame.width || texture_height != frame.height) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                frame.width, frame.height);
+    texture_width = frame.width;
+    texture_height = frame.height;
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  }
+  if (texture != nullptr) {
+    const std::vector<uint8_t> rgb = FrameToRgb8(frame);
+    SDL_UpdateTexture(texture, nullptr, rgb.data(), frame.width * 3);
+  }
+  needs_redraw = true;
+  Show();
+}
+
+void WindowHost::State::Show() {
+  if (!needs_redraw) return;
+  needs_redraw = false;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+  picture = FitPicture(output_width, output_height, frame.width, frame.height, frame.pixel_aspect);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (texture != nullptr && have_frame) {
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer);
+  UpdateHostCursor();
+}
+
+// Follows the program's side of the pointer: where it put it, and whether it shows it.
+void WindowHost::State::UpdatePointer() {
+  MouseDriver& mouse = Pc().mouse();
+  if (const auto warp = mouse.TakeWarp(); warp && have_frame) {
+    // Only a pointer that is over our window is ours to move.
+    if (SDL_GetMouseFocus() == window) {
+      int x = 0;
+      int y = 0;
+      ScreenToWindow(picture, frame.width, frame.height, warp->first, warp->second, x, y);
+      SDL_WarpMouseInWindow(window, x, y);
+      warp_echo.emplace(x, y);
+      mouse_window_x = x;
+      mouse_window_y = y;
+    }
+    pointer_moved = true;
+  }
+  const bool visible = mouse.PointerVisible();
+  if (visible != pointer_visible || (visible && pointer_moved)) {
+    Render();
+  } else {
+    pointer_moved = false;
+    Show();
+  }
+  UpdateHostCursor();
+}
+
+// The host's own cursor would hide the program's pointer or show beside it; over the picture it
+// goes while the program shows its pointer.
+void WindowHost::State::UpdateHostCursor() {
+  const bool over_picture = mouse_in_window && mouse_window_x >= picture.x &&
+                            mouse_window_x < picture.x + picture.width &&
+                            mouse_window_y >= picture.y &&
+                            mouse_window_y < picture.y + picture.height;
+  const int wanted = pointer_visible && over_picture ? SDL_DISABLE : SDL_ENABLE;
+  if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
+}
+
+void WindowHost::State::MoveProgramPointer(int window_x, int window_y) {
+  mouse_window_x = window_x;
+  mouse_window_y = window_y;
+  mouse_in_window = true;
+  if (!have_frame) return;
+  const ScreenPixel pixel = WindowToScreen(picture, frame.width, frame.height, window_x, window_y);
+  Pc().mouse().HostMoveTo(pixel.x, pixel.y);
+  pointer_moved = true;
+}
+
+void WindowHost::State::SetButton(MouseButton button, ButtonState state) {
+  bool& down = button == MouseButton::kLeft ? left_down : right_down;
+  down = state == ButtonState::kDown;
+  Pc().mouse().HostButton(button, state);
+}
+
+void WindowHost::State::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  needs_redraw = true;
+}
+
+// Returns whether the event was input for the program (a key, the mouse, or the window closed).
+bool WindowHost::State::HandleEvent(const SDL_Event& event) {
+  KeyboardBios& keyboard = Pc().keyboard();
+  switch (event.type) {
+    case SDL_QUIT:
+      Pc().RequestQuit();
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Pc().RequestQuit();
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys and buttons let go while another window has the focus never come back up
+          // here, so everything is released now rather than left stuck.
+          keyboard.ReleaseAll();
+          if (left_down) SetButton(MouseButton::kLeft, ButtonState::kUp);
+          if (right_down) SetButton(MouseButton::kRight, ButtonState::kUp);
+          return true;
+        case SDL_WINDOWEVENT_ENTER:
+          mouse_in_window = true;
+          return false;
+        case SDL_WINDOWEVENT_LEAVE:
+          mouse_in_window = false;
+          UpdateHostCursor();
+          return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          needs_redraw = true;
+          return false;
+        default:
+          return false;
+      }
+    case SDL_KEYDOWN: {
+      const SDL_Scancode scancode = event.key.keysym.scancode;
+      const uint16_t mods = event.key.keysym.mod;
+      switch (ClassifyKeyDown(scancode, mods)) {
+        case WindowKeyAction::kToggleFullscreen:
+          if (event.key.repeat == 0) ToggleFullscreen();
+          return false;
+        case WindowKeyAction::kIgnore:
+          return false;
+        case WindowKeyAction::kToProgram:
+          break;
+      }
+      // A held key repeats as on the PC: every repeat is one more press.
+      keyboard.SetHeldModifiers(KeyModsFromSdl(mods));
+      keyboard.Press(PcKeyFromScancode(scancode), KeyModsFromSdl(mods));
+      return true;
+    }
+    case SDL_KEYUP:
+      // The event carries the modifiers as they are after this key went up.
+      keyboard.SetHeldModifiers(KeyModsFromSdl(event.key.keysym.mod));
+      return false;
+    case SDL_MOUSEMOTION:
+      if (warp_echo && warp_echo->first == event.motion.x && warp_echo->second == event.motion.y) {
+        warp_echo.reset();
+        return false;
+      }
+      warp_echo.reset();
+      MoveProgramPointer(event.motion.x, event.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // The PC mouse has two buttons; the middle one and the rest do nothing.
+      std::optional<MouseButton> button;
+      if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::kLeft;
+      if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::kRight;
+      if (!button) return false;
+      MoveProgramPointer(event.button.x, event.button.y);
+      SetButton(*button,
+                event.type == SDL_MOUSEBUTTONDOWN ? ButtonState::kDown : ButtonState::kUp);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool WindowHost::State::EnsureAudio() {
+  if (audio == Audio::kOpen) return true;
+  if (audio == Audio::kUnavailable) return false;
+  audio = Audio::kUnavailable;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = 1024;
+  wanted.callback = &State::FillAudio;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (audio_device == 0) return false;
+  audio_rate = obtained.freq;
+  audio = Audio::kOpen;
+  return true;
+}
+
+// The PC speaker's square wave, on the audio thread.
+void WindowHost::State::FillAudio(void* userdata, Uint8* stream, int length) {
+  State& s = *static_cast<State*>(userdata);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const int count = length / static_cast<int>(sizeof(int16_t));
+  const double step = s.tone_hz / s.audio_rate;
+  for (int i = 0; i < count; ++i) {
+    if (s.tone_samples_left > 0) {
+      --s.tone_samples_left;
+      if (step > 0) {
+        samples[i] = s.tone_phase < 0.5 ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
+        s.tone_phase += step;
+        if (s.tone_phase >= 1) s.tone_phase -= 1;
+        continue;
+      }
+    }
+    samples[i] = 0;
+  }
+}
+
+}  // namespace platform

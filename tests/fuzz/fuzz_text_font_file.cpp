@@ -1,0 +1,31 @@
+// Text-mode font files of any content, at an offset taken from the first bytes.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "font/load_text_font.h"
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  static const std::string path = "/tmp/tinto_fuzz_text_font_" + std::to_string(::getpid());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return 0;
+  std::fwrite(data + 3, 1, size - 3, file);
+  std::fclose(file);
+  platform::Pc().Reset();
+  if (!font::FontBitmap.allocated()) font::FontBitmap.Allocate(0, 2047);
+  const int32_t offset = static_cast<int8_t>(data[0]) * 64 + data[1];
+  const int16_t kind = (data[2] & 1) != 0 ? 9 : 12;
+  int16_t status = 0;
+  try {
+    font::LoadTextFont(path, offset, kind, status);
+  } catch (const platform::RuntimeError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,236 @@
+// The colour editing procedures of the 16-colour screens: the base levels and their bars, the
+// key help, and the editing mode for the sample colour with its typed colour number.
+#include <cstdint>
+#include <string>
+
+#include "klav/filter_key.h"
+#include "kurs/wait_input.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/traps.h"
+#include "poin/edit_field.h"
+#include "tinto/input.h"
+#include "tinto/key_rules.h"
+#include "tinto/procedures.h"
+#include "tinto/state.h"
+
+namespace tinto {
+namespace {
+
+using platform::Chr;
+using platform::Spaces;
+
+constexpr int16_t kEditWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown |
+                                   kurs::kCellUnits;  // 0x207
+constexpr int kSampleEntry = 8;
+
+// The text of the levels of the sample colour, padded to 21 characters so that it always
+// covers what was shown before.
+std::string LevelsLine(int32_t red, int32_t green, int32_t blue) {
+  std::string line = platform::Cp866FromUtf8("КРА=") + platform::StrTrimmed(red) +
+                     platform::Cp866FromUtf8(" ЗЕЛ=") + platform::StrTrimmed(green) +
+                     platform::Cp866FromUtf8(" СИН=") + platform::StrTrimmed(blue);
+  if (line.size() < 21) line += Spaces(static_cast<int>(21 - line.size()));
+  return line;
+}
+
+// Wraps the three levels into the mode's range and builds the colour they make.
+int32_t ApplyLevels(ProgramState& s) {
+  if (s.screen_mode == kVgaMode) {
+    s.red_level = WrapLevel(s.red_level, 63);
+    s.green_level = WrapLevel(s.green_level, 63);
+    s.blue_level = WrapLevel(s.blue_level, 63);
+    return 65536 * s.blue_level + 256 * s.green_level + s.red_level;
+  }
+  const auto bits = [](int32_t level) { return (level / 2) * 8 + level % 2; };
+  s.red_level = bits(WrapLevel(s.red_level, 3));
+  s.green_level = bits(WrapLevel(s.green_level, 3));
+  s.blue_level = bits(WrapLevel(s.blue_level, 3));
+  return 4 * s.red_level + 2 * s.green_level + s.blue_level;
+}
+
+// Shows the sample's number and its levels on row 2.
+void ShowSample(ProgramState& s) {
+  PrintNormal(platform::Str(s.working_palette(kSampleEntry)) + Spaces(21), 2, 50);
+  s.work_colour = s.working_palette(kSampleEntry);
+  SplitColour();
+  PrintNormal(LevelsLine(s.red_level, s.green_level, s.blue_level), 2, 59);
+}
+
+// Waits for a key or a left click in the editing mode; a click on the help block stands for the
+// key printed under it. Returns the key string.
+std::string WaitEditInput(ProgramState& s) {
+  int16_t row = 2;
+  int16_t column = 11;
+  WaitForInput(row, column, 2, kEditWaitFlags, s.buttons, s.mouse_row, s.mouse_column,
+               Ic(kTextColour), s.key_string);
+  if (s.buttons == kLeftButton) {
+    WaitForRelease(row, column, kLeftButton);
+    const EditClick click = TranslateEditClick(s.mouse_row, s.mouse_column);
+    if (click.kind == EditClick::Kind::kExtendedKey) {
+      s.key_string = Chr(0) + Chr(click.code);
+    } else if (click.kind == EditClick::Kind::kEscape) {
+      s.key_string = Chr(27);
+    }
+  }
+  return s.key_string;
+}
+
+}  // namespace
+
+void LevelToEgaBits() {
+  ProgramState& s = State();
+  // Level 1 is the two-thirds bit, level 2 the one-third bit, level 3 both.
+  switch (s.level_in) {
+    case 0: s.ega_bits = 0; break;
+    case 1: s.ega_bits = 1; break;
+    case 2: s.ega_bits = 8; break;
+    case 3: s.ega_bits = 9; break;
+    default: break;
+  }
+}
+
+void ApplyBaseLevels() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  int32_t blue = 0;
+  int32_t green = 0;
+  int32_t red = 0;
+  if (s.screen_mode == kVgaMode) {
+    blue = 65536 * s.base_levels(kBlue);
+    green = 256 * s.base_levels(kGreen);
+    red = s.base_levels(kRed);
+  } else {
+    s.level_in = s.base_levels(kBlue);
+    LevelToEgaBits();
+    blue = s.ega_bits;
+    s.level_in = s.base_levels(kGreen);
+    LevelToEgaBits();
+    green = 2 * s.ega_bits;
+    s.level_in = s.base_levels(kRed);
+    LevelToEgaBits();
+    red = 4 * s.ega_bits;
+  }
+  // Entries 1..7 follow the bit order of a colour number, like the mixture names beside them.
+  s.working_palette(1) = blue;
+  s.working_palette(2) = green;
+  s.working_palette(3) = blue + green;
+  s.working_palette(4) = red;
+  s.working_palette(5) = red + blue;
+  s.working_palette(6) = red + green;
+  s.working_palette(7) = blue + green + red;
+  for (int entry = 1; entry <= 7; ++entry) {
+    platform::SetPaletteEntry(entry, s.working_palette(entry));
+  }
+}
+
+void ShowLevels() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  const int32_t k = s.display_component;
+  const int row = 2 * k + 10;
+  PrintNormal(s.component_names(k) + platform::Str(s.base_levels(k)) + " ", row, 1);
+  Print(Spaces(s.maximum_level + 1), row, 16, Ic(kBarColour), Ic(kBarColour));
+  Print(Chr(8), row, 16 + s.base_levels(k), Ic(kMarkerColour), Ic(kMarkerPaperColour));
+  // The whole number column is rewritten, since a level change can move any of the mixtures.
+  for (int entry = 1; entry <= 7; ++entry) {
+    PrintNormal(platform::Str(s.working_palette(entry)) + Spaces(13), entry + 3, 55);
+  }
+}
+
+void RestoreHelpLines() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  for (int line = 1; line <= 6; ++line) PrintNormal(s.main_help(line), 17 + line, 1);
+  if (s.screen_mode == kVgaMode) {
+    // The VGA bars reach the last column, so the mouse help goes below the key help.
+    for (int line = 7; line <= 11; ++line) {
+      PrintNormal(Chr(0) + s.main_help(line), line + 18, 3);
+    }
+  } else {
+    // The EGA bars are short: the mouse help stands beside them, after a vertical line.
+    for (int line = 7; line <= 11; ++line) {
+      PrintNormal(Chr(179) + s.main_help(line), line + 5, 25);
+    }
+  }
+}
+
+void SplitColour() {
+  ProgramState& s = State();
+  const int32_t c = s.work_colour;
+  if (s.screen_mode == kVgaMode) {
+    // Truncating division: a negative colour gives negative levels, which the apply step wraps.
+    s.blue_level = c / 65536;
+    s.green_level = (c - 65536 * s.blue_level) / 256;
+    s.red_level = c % 256;
+    return;
+  }
+  // Each EGA component has a two-thirds bit and a one-third bit; the level is the first plus
+  // twice the second. Bits above bit 5 are ignored.
+  const auto level = [](int32_t t) { return t / 4 + t % 8; };
+  s.blue_level = level(c & 9);
+  s.green_level = level((c & 18) / 2);
+  s.red_level = level((c & 36) / 4);
+}
+
+void EnterColourNumber() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  std::string text = platform::StrTrimmed(s.working_palette(kSampleEntry));
+  // The field is exactly as wide as the largest number of the mode: 4144959 or 63.
+  const int16_t width = s.screen_mode == kVgaMode ? -7 : -2;
+  const int16_t row = 2;
+  const int16_t column = 51;
+  // The normal colours swapped make the field stand out over the number it edits.
+  poin::EditField(text, row, column, width, Ic(kPaperColour), Ic(kTextColour), s.page, s.status);
+  if (!text.empty()) {
+    // A number beyond the signed 32-bit range (9E9) cannot be a colour: it changes nothing.
+    const std::optional<int32_t> number = platform::RoundToInt32(platform::Val(text));
+    if (number) s.work_colour = *number;
+  }
+  PrintNormal(Spaces(24), 2, 55);
+}
+
+void EditByNumber() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  PrintNormal(platform::Cp866FromUtf8("текущий:  "), 2, 2);
+  Print(Spaces(20), 2, 29, kSampleEntry, kSampleEntry);
+  for (int line = 1; line <= 12; ++line) PrintNormal(Spaces(80), 17 + line, 1);
+  for (int line = 1; line <= 6; ++line) PrintNormal(s.edit_help(line), 17 + line, 1);
+
+  for (;;) {
+    ShowSample(s);
+    EditCommand command = EditCommand::kNone;
+    while (command == EditCommand::kNone) {
+      const std::string key = WaitEditInput(s);
+      if (key == Chr(27)) {
+        RestoreHelpLines();
+        PrintNormal(Spaces(80), 2, 1);
+        return;
+      }
+      if (key.size() == 1) continue;
+      const int32_t code = key.size() == 2 ? static_cast<uint8_t>(key[1]) : 0;
+      command = EditCommandFor(code);
+    }
+    switch (command) {
+      case EditCommand::kRedDown: --s.red_level; break;
+      case EditCommand::kRedUp: ++s.red_level; break;
+      case EditCommand::kGreenDown: --s.green_level; break;
+      case EditCommand::kGreenUp: ++s.green_level; break;
+      case EditCommand::kBlueDown: --s.blue_level; break;
+      case EditCommand::kBlueUp: ++s.blue_level; break;
+      case EditCommand::kEnterNumber:
+        EnterColourNumber();
+        SplitColour();
+        break;
+      case EditCommand::kNone: break;
+    }
+    s.work_colour = ApplyLevels(s);
+    platform::SetPaletteEntry(kSampleEntry, s.work_colour);
+    s.working_palette(kSampleEntry) = s.work_colour;
+  }
+}
+
+}  // namespace tinto

@@ -1,0 +1,23 @@
+// The program in a desktop window. It takes no command-line arguments and reads no
+// configuration, as the palette editor never did.
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/traps.h"
+#include "platform/window/window_host.h"
+#include "tinto/program.h"
+
+int main() {
+  platform::WindowHost host;
+  std::string error;
+  if (!host.Open(error)) {
+    // Without a display there is nothing the program could show; say why in one line.
+    std::fprintf(stderr, "tinto: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  platform::Pc().AttachHost(&host);
+  const int status = platform::RunProgram(tinto::Program);
+  platform::Pc().AttachHost(nullptr);
+  return status;
+}

@@ -1,0 +1,348 @@
+// The 256-colour screen (320x200): the field of all 256 palette entries, the three offsets that
+// shift most of them at once, the sixteen storage cells and the read-out of the cell under the
+// cursor; its set-up and its event loop.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kurs/wait_input.h"
+#include "mous/mouse.h"
+#include "platform/basic.h"
+#include "platform/display.h"
+#include "platform/traps.h"
+#include "poin/edit_field.h"
+#include "tinto/input.h"
+#include "tinto/key_rules.h"
+#include "tinto/procedures.h"
+#include "tinto/state.h"
+
+namespace tinto {
+namespace {
+
+using platform::Chr;
+
+constexpr int16_t kLoopWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown |
+                                   kurs::kRightDown | kurs::kMouseMoved;  // 0x10F
+constexpr int16_t kPointerCharacter = 43;  // "+"
+
+// The storage cells are entries 16..31, the second column of the field.
+bool IsStorageEntry(int entry) { return entry > 15 && entry < 32; }
+
+// Floor division, for cursor positions that a key has just moved below 0.
+int FloorDiv(int value, int divisor) {
+  const int quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+std::string Cp(const char* utf8) { return platform::Cp866FromUtf8(utf8); }
+
+void SetUpMouse(ProgramState& s, int16_t operations) {
+  mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, operations, kPointerCharacter,
+                   s.status);
+}
+
+// The white ground, the 256 cells and the first two text lines.
+void DrawField() {
+  FillBox(0, 0, 319, 199, Ic(kPaperColour));
+  // Left half: entries 0..127 column by column in cells of 20x8.
+  for (int i = 0; i <= 7; ++i) {
+    for (int j = 0; j <= 15; ++j) FillBox(20 * i, 8 * j, 20 * i + 19, 8 * j + 7, 16 * i + j);
+  }
+  // Right half: entries 128..255 column by column in cells of 40x4.
+  for (int i = 0; i <= 3; ++i) {
+    for (int j = 0; j <= 31; ++j) {
+      FillBox(160 + 40 * i, 4 * j, 199 + 40 * i, 4 * j + 3, 128 + 32 * i + j);
+    }
+  }
+  DrawLabel(Cp("<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256"), 5, 138);
+  DrawLabel(Cp("Esc - выход из пpогpаммы;  F1 - помощь"), 5, 146);
+}
+
+// The key legends, the offset legend and the two read-out boxes. The labels stand where a
+// left click on them is taken as their key.
+void DrawLowerTextArea(const ProgramState& s) {
+  FillBox(0, 151, 319, 199, Ic(kPaperColour));
+  DrawLabel(s.legend_256(1), 140, 154);
+  DrawLabel(s.legend_256(2), 140, 162);
+  DrawLabel(s.legend_256(3), 140, 170);
+  DrawLabel(Cp("Space или │Enter или"), 5, 154);
+  DrawLabel(Cp("(правая)- │(левая) -"), 5, 162);
+  DrawLabel(Cp("запомнить │копировать"), 5, 170);
+  DrawLabel(Cp("Alt+Ins -сброс изменений; F6 -шаг"), 5, 178);
+  DrawLabel(Cp("Home End"), 5, 190);
+  DrawLabel(Cp("PgUp ─┬─перемещение курсора"), 61, 186);
+  DrawLabel(Cp("PgDn ─┘ на один цвет"), 61, 194);
+  platform::DrawLine(262, 151, 318, 176, Ic(kTextColour), platform::LineKind::kBox);
+  platform::DrawLine(222, 176, 318, 196, Ic(kTextColour), platform::LineKind::kBox);
+}
+
+void SetUpScreen256(ProgramState& s) {
+  platform::SetScreenMode(0);
+  platform::SetScreenMode(13);
+  s.screen_kind = k256Kind;
+  s.page = -1;
+  platform::ResetPalette();
+  // Every visit starts from the base colours; the offsets, the step and the remembered colour
+  // are kept, so the next offset key continues from where the user left.
+  for (int entry = 0; entry <= 255; ++entry) s.working_256(entry) = s.base_256(entry);
+  s.cursor_x = 0;
+  s.cursor_y = 0;
+  SnapCursor256();
+  DrawField();
+  s.mouse_parameters(3) = 639;
+  s.mouse_parameters(4) = 199;
+  SetUpMouse(s, 454);
+  platform::LoadPalette(s.working_256, 0);
+  s.keyboard_move = -1;
+  DrawLowerTextArea(s);
+  // A plus-shaped pointer from the font's "+" glyph, inverting what lies under it.
+  SetUpMouse(s, 18);
+}
+
+void StoreRememberedColour(ProgramState& s) {
+  s.working_256(s.entry_under_cursor) = s.remembered_colour;
+  platform::SetPaletteEntry(s.entry_under_cursor, s.remembered_colour);
+}
+
+// After a key moved the cursor: snap it to its cell's centre and wrap it round the field.
+void CursorStep(ProgramState& s) {
+  s.keyboard_move = -1;
+  SnapCursor256();
+  if (s.cursor_x < 0) s.cursor_x = 300;
+  if (s.cursor_x > 319) s.cursor_x = 10;
+  if (s.cursor_y < 0) s.cursor_y = static_cast<int16_t>(128 - s.cell_height / 2);
+  if (s.cursor_y > 127) s.cursor_y = static_cast<int16_t>(s.cell_height / 2);
+  ShowColour256();
+}
+
+void EditStep(ProgramState& s) {
+  FillBox(263, 152, 317, 175, Ic(kPaperColour));
+  std::string text = platform::StrTrimmed(s.step);
+  const int16_t row = 12;
+  const int16_t column = 34;
+  const int16_t width = -1;  // one digit, starting with the present step
+  poin::EditField(text, row, column, width, Ic(kTextColour), Ic(kPaperColour), s.page, s.status);
+  if (!text.empty()) {
+    const std::optional<int32_t> step = platform::RoundToInt32(platform::Val(text));
+    if (step) s.step = *step;
+  }
+}
+
+// Both buttons, or a click on the Esc label: the program ends at once, without the exit
+// routine.
+[[noreturn]] void EndAtOnce() {
+  platform::SetScreenMode(9);
+  platform::SetScreenMode(0);
+  platform::EndProgram();
+}
+
+// Handles a mouse action (or a refused wait). Returns false when the loop is to wait again;
+// otherwise `code` holds the key code to dispatch.
+bool MouseToKeyCode(ProgramState& s, int32_t& code) {
+  if (s.buttons != kNoButton) WaitForRelease(1, 1, s.buttons);
+  const MouseAction256 action = TranslateMouse256(s.buttons, s.mouse_row, s.mouse_column);
+  switch (action.kind) {
+    case MouseAction256::Kind::kNothing:
+      return false;
+    case MouseAction256::Kind::kMoveCursor:
+      s.cursor_x = static_cast<int16_t>(s.mouse_column / 2);
+      s.cursor_y = s.mouse_row;
+      SnapCursor256();
+      ShowColour256();
+      return false;
+    case MouseAction256::Kind::kStoreColour:
+      // Only the storage cells take a colour, even when the cursor was last seen elsewhere.
+      if (IsStorageEntry(s.entry_under_cursor)) StoreRememberedColour(s);
+      return false;
+    case MouseAction256::Kind::kRememberColour:
+      s.remembered_colour = s.work_colour;
+      return false;
+    case MouseAction256::Kind::kKey:
+      code = action.code;
+      return true;
+    case MouseAction256::Kind::kEndAtOnce:
+      EndAtOnce();
+  }
+  return false;
+}
+
+NextScreen EventLoop256(ProgramState& s) {
+  for (;;) {
+    platform::PollPoint();
+    // The pointer follows the cursor after a key moved it (pointer x runs at twice the pixels).
+    s.mouse_parameters(2) = 4000 * s.cursor_x + s.cursor_y;
+    if (s.keyboard_move != 0) {
+      SetUpMouse(s, 64);
+      s.keyboard_move = 0;
+    }
+    // The cursor bar is drawn in the colour after the one under it, so it always shows.
+    const int16_t colour = static_cast<int16_t>(~platform::ReadPixel(s.cursor_x, s.cursor_y));
+    WaitForInput(static_cast<int16_t>(s.cursor_x - 1), static_cast<int16_t>(s.cursor_y - 6), 1,
+                 kLoopWaitFlags, s.buttons, s.mouse_row, s.mouse_column, colour, s.key_string);
+
+    if (s.key_string == Chr(27)) ExitRoutine();
+    if (s.key_string == " ") {
+      s.remembered_colour = s.work_colour;
+      continue;
+    }
+    if (s.key_string == Chr(13)) {
+      if (IsStorageEntry(s.entry_under_cursor)) StoreRememberedColour(s);
+      continue;
+    }
+    if (s.key_string.size() == 1) continue;
+
+    int32_t code = kNoKey;
+    if (s.key_string.size() == 2) {
+      code = static_cast<uint8_t>(s.key_string[1]);
+    } else if (!MouseToKeyCode(s, code)) {
+      continue;
+    }
+
+    switch (CommandFor256(code)) {
+      case Command256::kEgaScreen:
+        s.screen_mode = kEgaMode;
+        return NextScreen::kSixteenColour;
+      case Command256::kVgaScreen:
+        s.screen_mode = kVgaMode;
+        return NextScreen::kSixteenColour;
+      case Command256::kHelp:
+        HelpScreen();
+        break;
+      case Command256::kReset:
+        for (int entry = 0; entry <= 255; ++entry) s.working_256(entry) = s.base_256(entry);
+        s.red_offset = 0;
+        s.green_offset = 0;
+        s.blue_offset = 0;
+        Recolour256();
+        break;
+      case Command256::kEditStep:
+        EditStep(s);
+        break;
+      case Command256::kRedDown:
+        s.red_offset -= s.step;
+        Recolour256();
+        break;
+      case Command256::kRedUp:
+        s.red_offset += s.step;
+        Recolour256();
+        break;
+      case Command256::kGreenDown:
+        s.green_offset -= s.step;
+        Recolour256();
+        break;
+      case Command256::kGreenUp:
+        s.green_offset += s.step;
+        Recolour256();
+        break;
+      case Command256::kBlueDown:
+        s.blue_offset -= s.step;
+        Recolour256();
+        break;
+      case Command256::kBlueUp:
+        s.blue_offset += s.step;
+        Recolour256();
+        break;
+      case Command256::kCursorLeft:
+        s.cursor_x = static_cast<int16_t>(s.cursor_x - s.cell_width);
+        CursorStep(s);
+        break;
+      case Command256::kCursorRight:
+        s.cursor_x = static_cast<int16_t>(s.cursor_x + s.cell_width);
+        CursorStep(s);
+        break;
+      case Command256::kCursorUp:
+        s.cursor_y = static_cast<int16_t>(s.cursor_y - s.cell_height);
+        CursorStep(s);
+        break;
+      case Command256::kCursorDown:
+        s.cursor_y = static_cast<int16_t>(s.cursor_y + s.cell_height);
+        CursorStep(s);
+        break;
+      case Command256::kNone:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void Recolour256() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  s.red_offset = WrapLevel(s.red_offset, 63);
+  s.green_offset = WrapLevel(s.green_offset, 63);
+  s.blue_offset = WrapLevel(s.blue_offset, 63);
+  const int32_t red = s.red_offset;
+  const int32_t green = 256 * s.green_offset;
+  const int32_t blue = 65536 * s.blue_offset;
+  // Each group receives the offsets of the components its base colours leave at 0, so every
+  // sum is still a colour value with components 0..63.
+  struct Group {
+    int first;
+    int last;
+    int32_t addition;
+  };
+  const Group groups[] = {
+      {32, 47, green + blue}, {48, 63, blue},   {64, 79, blue + red}, {80, 95, red},
+      {96, 111, green + red}, {112, 127, green}, {128, 159, blue},    {160, 191, green},
+      {192, 223, red},        {224, 231, blue},  {232, 239, green},   {240, 247, red},
+  };
+  for (const Group& group : groups) {
+    for (int entry = group.first; entry <= group.last; ++entry) {
+      s.working_256(entry) = s.base_256(entry) + group.addition;
+    }
+  }
+  platform::LoadPalette(s.working_256, 0);
+  FillBox(263, 152, 317, 175, Ic(kPaperColour));
+  DrawLabel(platform::Str(s.red_offset), 270, 155);
+  DrawLabel(platform::Str(s.green_offset), 270, 163);
+  DrawLabel(platform::Str(s.blue_offset), 270, 171);
+  ShowColour256();
+}
+
+void SnapCursor256() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  if (s.cursor_x < 160) {
+    s.cell_width = 20;
+    s.cell_height = 8;
+  } else {
+    s.cell_width = 40;
+    s.cell_height = 4;
+  }
+  // Only a cursor moved by keys jumps to the centre of its cell; one that follows the mouse
+  // stays under the pointer.
+  if (s.keyboard_move != 0) {
+    s.cursor_x = static_cast<int16_t>(FloorDiv(s.cursor_x, s.cell_width) * s.cell_width +
+                                      s.cell_width / 2);
+    s.cursor_y = static_cast<int16_t>(FloorDiv(s.cursor_y, s.cell_height) * s.cell_height +
+                                      s.cell_height / 2);
+  }
+}
+
+void ShowColour256() {
+  platform::PollPoint();
+  ProgramState& s = State();
+  const int entry = s.cursor_x < 160 ? (s.cursor_x / 20) * 16 + s.cursor_y / 8
+                                     : (s.cursor_x / 40) * 32 + s.cursor_y / 4;
+  if (entry < 0 || entry > 255) return;
+  s.entry_under_cursor = static_cast<int16_t>(entry);
+  const int32_t c = s.working_256(entry);
+  s.work_colour = c;
+  FillBox(223, 177, 317, 195, Ic(kPaperColour));
+  s.blue_level = c / 65536;
+  s.green_level = (c - 65536 * s.blue_level) / 256;
+  s.red_level = c % 256;
+  DrawLabel(platform::Str(c), 244, 183);
+  DrawLabel("R=" + platform::StrTrimmed(s.red_level) + " G=" + platform::StrTrimmed(s.green_level) +
+                " B=" + platform::StrTrimmed(s.blue_level),
+            230, 191);
+}
+
+NextScreen Screen256() {
+  ProgramState& s = State();
+  SetUpScreen256(s);
+  return EventLoop256(s);
+}
+
+}  // namespace tinto
