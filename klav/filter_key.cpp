@@ -30,16 +30,15 @@ struct LayoutEntry {
 // The Russian keyboard layout over the US keys, in code page 866: the 52 letters and the 17
 // punctuation marks that sit on Cyrillic letter keys or move with them. Every other code passes.
 constexpr std::array<LayoutEntry, 69> kLayout = {{
-    {'A', 148}, {'B', 136}, {'C', 145}, {'D', 130}, {'E', 147}, {'F', 128}, {'G', 143},
-    {'H', 144}, {'I', 152}, {'J', 142}, {'K', 139}, {'L', 132}, {'M', 156}, {'N', 146},
-    {'O', 153}, {'P', 135}, {'Q', 137}, {'R', 138}, {'S', 155}, {'T', 133}, {'U', 131},
-    {'V', 140}, {'W', 150}, {'X', 151}, {'Y', 141}, {'Z', 159}, {'a', 228}, {'b', 168},
-    {'c', 225}, {'d', 162}, {'e', 227}, {'f', 160}, {'g', 175}, {'h', 224}, {'i', 232},
-    {'j', 174}, {'k', 171}, {'l', 164}, {'m', 236}, {'n', 226}, {'o', 233}, {'p', 167},
-    {'q', 169}, {'r', 170}, {'s', 235}, {'t', 165}, {'u', 163}, {'v', 172}, {'w', 230},
-    {'x', 231}, {'y', 173}, {'z', 239}, {'"', 157}, {'#', ':'}, {'$', ';'}, {'&', '.'},
-    {'\'', 237}, {',', 161}, {'.', 238}, {':', 134}, {';', 166}, {'<', 129}, {'>', 158},
-    {'@', '"'}, {'[', 229}, {']', 234}, {'^', ','}, {'{', 149}, {'}', 154},
+    {'A', 148},  {'B', 136}, {'C', 145}, {'D', 130}, {'E', 147}, {'F', 128}, {'G', 143}, {'H', 144},
+    {'I', 152},  {'J', 142}, {'K', 139}, {'L', 132}, {'M', 156}, {'N', 146}, {'O', 153}, {'P', 135},
+    {'Q', 137},  {'R', 138}, {'S', 155}, {'T', 133}, {'U', 131}, {'V', 140}, {'W', 150}, {'X', 151},
+    {'Y', 141},  {'Z', 159}, {'a', 228}, {'b', 168}, {'c', 225}, {'d', 162}, {'e', 227}, {'f', 160},
+    {'g', 175},  {'h', 224}, {'i', 232}, {'j', 174}, {'k', 171}, {'l', 164}, {'m', 236}, {'n', 226},
+    {'o', 233},  {'p', 167}, {'q', 169}, {'r', 170}, {'s', 235}, {'t', 165}, {'u', 163}, {'v', 172},
+    {'w', 230},  {'x', 231}, {'y', 173}, {'z', 239}, {'"', 157}, {'#', ':'}, {'$', ';'}, {'&', '.'},
+    {'\'', 237}, {',', 161}, {'.', 238}, {':', 134}, {';', 166}, {'<', 129}, {'>', 158}, {'@', '"'},
+    {'[', 229},  {']', 234}, {'^', ','}, {'{', 149}, {'}', 154},
 }};
 
 // The code a typed character stands for under the Cyrillic layout. The table is looked up once:
@@ -89,8 +88,7 @@ void FilterKey(const int16_t& buttons_before, const int16_t& column_before,
                int16_t& done, std::string& key_string) {
   platform::PollPoint();
   if ((shift_state & kScrollLockBit) != 0 && key_string.size() == 1) {
-    key_string[0] =
-        static_cast<char>(TranslateLayout(static_cast<unsigned char>(key_string[0])));
+    key_string[0] = static_cast<char>(TranslateLayout(static_cast<unsigned char>(key_string[0])));
   }
 
   platform::PollPoint();
@@ -102,8 +100,8 @@ void FilterKey(const int16_t& buttons_before, const int16_t& column_before,
   if ((request_flags & kAcceptMask) == 0) return;
 
   platform::PollPoint();
-  if (PollIsAccepted(buttons_before, column_before, row_before, buttons, mouse_row,
-                     mouse_column, active_flags, key_string.size())) {
+  if (PollIsAccepted(buttons_before, column_before, row_before, buttons, mouse_row, mouse_column,
+                     active_flags, key_string.size())) {
     return;
   }
 

@@ -116,9 +116,9 @@ void PollOnce(PollState& state, int16_t& buttons, int16_t& mouse_row, int16_t& m
     mouse_row = static_cast<int16_t>(y);
   }
 
-  klav::FilterKey(state.buttons_in, state.column_in, state.row_in, buttons, mouse_row,
-                  mouse_column, shift_state, state.flags, state.effective_flags, state.page,
-                  state.done, key_string);
+  klav::FilterKey(state.buttons_in, state.column_in, state.row_in, buttons, mouse_row, mouse_column,
+                  shift_state, state.flags, state.effective_flags, state.page, state.done,
+                  key_string);
 }
 
 void DrawBar(const BarGeometry& bar, int colour) {

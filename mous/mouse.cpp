@@ -73,7 +73,9 @@ Pair Unpack(int32_t packed) {
   return pair;
 }
 
-bool Within(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
+bool Within(int64_t value, int64_t low, int64_t high) {
+  return value >= low && value <= high;
+}
 
 // How the positions of one call are converted from cells and checked: screen type 1 is the text
 // grid of 8x8 virtual pixels on a 640x200 plane, types 2 and 3 the 8x14 graphics cells.

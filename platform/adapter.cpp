@@ -16,9 +16,8 @@ namespace {
 
 // Mode 0 is the only text mode; its height follows the loaded font (25 rows of glyph height).
 constexpr ModeInfo kModes[] = {
-    {0, 0x03, 640, 400, 16, false}, {7, 0x0D, 320, 200, 16, true},
-    {9, 0x10, 640, 350, 16, true},  {12, 0x12, 640, 480, 16, true},
-    {13, 0x13, 320, 200, 256, true},
+    {0, 0x03, 640, 400, 16, false}, {7, 0x0D, 320, 200, 16, true},   {9, 0x10, 640, 350, 16, true},
+    {12, 0x12, 640, 480, 16, true}, {13, 0x13, 320, 200, 256, true},
 };
 
 constexpr int kTextColumns = 80;
@@ -28,9 +27,12 @@ constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kBlankAttribute = 0x07;
 
 // The attributes of the EGA-colour modes show these EGA colours after a reset.
-constexpr int32_t kEgaDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr int32_t kEgaDefaultPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                            56, 57, 58, 59, 60, 61, 62, 63};
 
-constexpr int32_t ColourValue(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t ColourValue(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
 
 // The standard sixteen colours of the colour-value modes (R, G, B).
 constexpr int32_t kStandardColours[16] = {
@@ -66,12 +68,24 @@ std::array<int32_t, 256> MakeStandard256Table() {
         const int falling = top - (top - bottom) * step / 4;
         int r = 0, g = 0, b = 0;
         switch (sixth) {
-          case 0: b = top, r = rising, g = bottom; break;   // blue to magenta
-          case 1: r = top, b = falling, g = bottom; break;  // magenta to red
-          case 2: r = top, g = rising, b = bottom; break;   // red to yellow
-          case 3: g = top, r = falling, b = bottom; break;  // yellow to green
-          case 4: g = top, b = rising, r = bottom; break;   // green to cyan
-          default: b = top, g = falling, r = bottom; break; // cyan to blue
+          case 0:
+            b = top, r = rising, g = bottom;
+            break;  // blue to magenta
+          case 1:
+            r = top, b = falling, g = bottom;
+            break;  // magenta to red
+          case 2:
+            r = top, g = rising, b = bottom;
+            break;  // red to yellow
+          case 3:
+            g = top, r = falling, b = bottom;
+            break;  // yellow to green
+          case 4:
+            g = top, b = rising, r = bottom;
+            break;  // green to cyan
+          default:
+            b = top, g = falling, r = bottom;
+            break;  // cyan to blue
         }
         table[next++] = ColourValue(r, g, b);
       }
@@ -96,9 +110,12 @@ const ModeInfo* FindMode(int mode) {
 // The character cell height of the text grid in each graphics mode.
 int CellHeight(int mode) {
   switch (mode) {
-    case 9: return 14;
-    case 12: return 16;
-    default: return 8;
+    case 9:
+      return 14;
+    case 12:
+      return 16;
+    default:
+      return 8;
   }
 }
 
@@ -140,7 +157,9 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 
 }  // namespace
 
-DisplayAdapter::DisplayAdapter() { Reset(); }
+DisplayAdapter::DisplayAdapter() {
+  Reset();
+}
 
 void DisplayAdapter::Reset() {
   foreground = 15;
@@ -311,8 +330,7 @@ void DisplayAdapter::DrawSegment(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
   for (int64_t i = first; i <= last; ++i) {
     const int64_t major = major_start + major_sign * i;
     const int64_t minor =
-        steps == 0 ? minor_start
-                   : minor_start + FloorDiv(2 * i * minor_delta + steps, 2 * steps);
+        steps == 0 ? minor_start : minor_start + FloorDiv(2 * i * minor_delta + steps, 2 * steps);
     const int64_t x = x_major ? major : minor;
     const int64_t y = x_major ? minor : major;
     if (x >= 0 && y >= 0 && x < width && y < height) {
@@ -459,7 +477,8 @@ void DisplayAdapter::WriteLine(const std::string& s) {
   changed_ = true;
 }
 
-void DisplayAdapter::RenderFrame(Frame& out, const std::optional<CellOverride>& text_pointer) const {
+void DisplayAdapter::RenderFrame(Frame& out,
+                                 const std::optional<CellOverride>& text_pointer) const {
   out.width = mode_info_.width;
   out.height = mode_info_.height;
   out.palette_size = mode_info_.colours;

@@ -12,7 +12,9 @@ namespace platform {
 
 namespace {
 
-DisplayAdapter& Adapter() { return Pc().adapter(); }
+DisplayAdapter& Adapter() {
+  return Pc().adapter();
+}
 
 // Every drawing primitive is an illegal argument in the text mode.
 DisplayAdapter& GraphicsAdapter() {
@@ -21,7 +23,9 @@ DisplayAdapter& GraphicsAdapter() {
   return adapter;
 }
 
-bool UsesColourValues(int mode) { return mode == 12 || mode == 13; }
+bool UsesColourValues(int mode) {
+  return mode == 12 || mode == 13;
+}
 
 // Whether `colour` may stand in a palette entry of `mode`: -1 (leave the entry), an EGA colour
 // 0..63, or a colour value with each component 0..63.
@@ -38,7 +42,9 @@ void CheckAttribute(const DisplayAdapter& adapter, int attribute) {
   }
 }
 
-bool IsSixteenColourMode(const DisplayAdapter& adapter) { return adapter.mode().colours == 16; }
+bool IsSixteenColourMode(const DisplayAdapter& adapter) {
+  return adapter.mode().colours == 16;
+}
 
 // Bytes of one saved row: four planes of packed bits in the 16-colour modes, one byte a pixel
 // in the 256-colour mode.
@@ -71,7 +77,9 @@ void SetScreenMode(int mode) {
   if (adapter.mode().mode != mode) adapter.SetMode(mode);
 }
 
-int CurrentScreenMode() { return Adapter().mode().mode; }
+int CurrentScreenMode() {
+  return Adapter().mode().mode;
+}
 
 void SetTextSize(int columns, int rows) {
   // The adapter's text grid is always 80x25, so the one size the program asks for already
@@ -79,7 +87,9 @@ void SetTextSize(int columns, int rows) {
   if (columns != 80 || rows != 25) RaiseError(kIllegalArgument, "text size not available");
 }
 
-void ClearScreen() { Adapter().ClearDisplay(); }
+void ClearScreen() {
+  Adapter().ClearDisplay();
+}
 
 void SetPaletteEntry(int attribute, int32_t colour) {
   DisplayAdapter& adapter = Adapter();
@@ -111,7 +121,9 @@ void LoadPalette(const Array<int32_t>& table, int first) {
   }
 }
 
-void ResetPalette() { Adapter().ResetPaletteToDefault(); }
+void ResetPalette() {
+  Adapter().ResetPaletteToDefault();
+}
 
 void DrawLine(double x1, double y1, double x2, double y2, int colour, LineKind kind) {
   DisplayAdapter& adapter = GraphicsAdapter();
@@ -240,6 +252,8 @@ void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t 
   }
 }
 
-void PrintLine(const std::string& s) { Adapter().WriteLine(s); }
+void PrintLine(const std::string& s) {
+  Adapter().WriteLine(s);
+}
 
 }  // namespace platform

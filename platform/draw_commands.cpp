@@ -25,19 +25,26 @@ constexpr int64_t kMaxFixed = (int64_t{1} << 28) * 256;
 // The type byte that opens a string-variable reference.
 constexpr char kStringReferenceType = 3;
 
-[[noreturn]] void Refuse(const char* what) { RaiseError(kIllegalArgument, what); }
+[[noreturn]] void Refuse(const char* what) {
+  RaiseError(kIllegalArgument, what);
+}
 
 // How much shorter a pixel is across than down, as a turn sees it: 640x350 has tall pixels,
 // 320x200 slightly tall ones, 640x480 square ones.
 double AspectFactor(int mode) {
   switch (mode) {
-    case 9: return 187.0 / 256.0;
-    case 12: return 1.0;
-    default: return 213.0 / 256.0;
+    case 9:
+      return 187.0 / 256.0;
+    case 12:
+      return 1.0;
+    default:
+      return 213.0 / 256.0;
   }
 }
 
-int ToPixel(int64_t fixed) { return RoundToPixel(static_cast<double>(fixed) / 256.0); }
+int ToPixel(int64_t fixed) {
+  return RoundToPixel(static_cast<double>(fixed) / 256.0);
+}
 
 class Interpreter {
  public:
@@ -55,7 +62,14 @@ class Interpreter {
       if (reader.AtEnd()) return;
       const char letter = reader.TakeLetter();
       switch (letter) {
-        case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+        case 'U':
+        case 'D':
+        case 'L':
+        case 'R':
+        case 'E':
+        case 'F':
+        case 'G':
+        case 'H': {
           const int64_t count = reader.OptionalNumber(1);
           const int64_t units = count * adapter_.turtle.scale_quarters / 4;
           int ux = 0, uy = 0;
@@ -107,7 +121,8 @@ class Interpreter {
         }
         case 'C': {
           const int64_t colour = reader.Number();
-          adapter_.turtle.colour = colour == -1 ? -1 : adapter_.LimitColour(static_cast<int>(colour));
+          adapter_.turtle.colour =
+              colour == -1 ? -1 : adapter_.LimitColour(static_cast<int>(colour));
           break;
         }
         case 'P': {
@@ -189,14 +204,30 @@ class Interpreter {
 
   static void DirectionOf(char letter, int& ux, int& uy) {
     switch (letter) {
-      case 'U': ux = 0, uy = -1; break;
-      case 'D': ux = 0, uy = 1; break;
-      case 'L': ux = -1, uy = 0; break;
-      case 'R': ux = 1, uy = 0; break;
-      case 'E': ux = 1, uy = -1; break;
-      case 'F': ux = 1, uy = 1; break;
-      case 'G': ux = -1, uy = 1; break;
-      default: ux = -1, uy = -1; break;  // H
+      case 'U':
+        ux = 0, uy = -1;
+        break;
+      case 'D':
+        ux = 0, uy = 1;
+        break;
+      case 'L':
+        ux = -1, uy = 0;
+        break;
+      case 'R':
+        ux = 1, uy = 0;
+        break;
+      case 'E':
+        ux = 1, uy = -1;
+        break;
+      case 'F':
+        ux = 1, uy = 1;
+        break;
+      case 'G':
+        ux = -1, uy = 1;
+        break;
+      default:
+        ux = -1, uy = -1;
+        break;  // H
     }
   }
 
@@ -213,9 +244,15 @@ class Interpreter {
       double sine = 0;
       switch (angle) {
         // Quarter turns are exact, so that "A" turns keep whole pixels.
-        case 90: sine = 1; break;
-        case 180: cosine = -1; break;
-        case 270: sine = -1; break;
+        case 90:
+          sine = 1;
+          break;
+        case 180:
+          cosine = -1;
+          break;
+        case 270:
+          sine = -1;
+          break;
         default: {
           const double radians = angle * 3.14159265358979323846 / 180.0;
           cosine = std::cos(radians);
@@ -226,10 +263,10 @@ class Interpreter {
       turned_x = dx * cosine + dy * sine / k;
       turned_y = dy * cosine - dx * sine * k;
     }
-    const auto fixed_dx = static_cast<int64_t>(std::nearbyint(std::clamp(
-        turned_x * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
-    const auto fixed_dy = static_cast<int64_t>(std::nearbyint(std::clamp(
-        turned_y * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
+    const auto fixed_dx = static_cast<int64_t>(
+        std::nearbyint(std::clamp(turned_x * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
+    const auto fixed_dy = static_cast<int64_t>(
+        std::nearbyint(std::clamp(turned_y * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
     MoveTo(adapter_.cursor_x_fixed + fixed_dx, adapter_.cursor_y_fixed + fixed_dy, no_draw,
            return_after);
   }

@@ -40,7 +40,9 @@ constexpr std::string_view kArrowRows[16] = {
     "X#X.X##X........", "XX..X##X........", "X....X##X.......", ".....XXXX.......",
 };
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int Clamp(int value, int low, int high) {
+  return std::max(low, std::min(value, high));
+}
 
 int VirtualHeight(const ModeInfo& mode) {
   return mode.graphics ? mode.height : kTextVirtualHeight;
@@ -164,8 +166,8 @@ void MouseDriver::Interrupt(Registers& regs) {
       ClampToRanges();
       break;
     case 0x09: {
-      const uint8_t* image = ResolveFar(static_cast<uint16_t>(regs.es),
-                                        static_cast<uint16_t>(regs.dx), 64);
+      const uint8_t* image =
+          ResolveFar(static_cast<uint16_t>(regs.es), static_cast<uint16_t>(regs.dx), 64);
       // An address that names no mapped memory leaves the pointer as it was.
       if (image == nullptr) break;
       for (std::size_t word = 0; word < pointer_masks_.size(); ++word) {
@@ -192,13 +194,12 @@ void MouseDriver::Interrupt(Registers& regs) {
 
 void MouseDriver::HostMoveTo(double screen_x, double screen_y) {
   const ModeInfo& mode = Pc().adapter().mode();
-  if (!std::isfinite(screen_x) || !std::isfinite(screen_y) || mode.width <= 0 ||
-      mode.height <= 0) {
+  if (!std::isfinite(screen_x) || !std::isfinite(screen_y) || mode.width <= 0 || mode.height <= 0) {
     return;
   }
   const double virtual_x = std::floor(screen_x * kVirtualWidth / mode.width);
-  const double virtual_y =
-      mode.graphics ? std::floor(screen_y) : std::floor(screen_y * kTextVirtualHeight / mode.height);
+  const double virtual_y = mode.graphics ? std::floor(screen_y)
+                                         : std::floor(screen_y * kTextVirtualHeight / mode.height);
   // Clamp in double first so that a far-off host position cannot overflow the integers.
   x_ = static_cast<int>(std::clamp(virtual_x, -32768.0, 32767.0));
   y_ = static_cast<int>(std::clamp(virtual_y, -32768.0, 32767.0));
@@ -221,7 +222,9 @@ std::optional<std::pair<double, double>> MouseDriver::TakeWarp() {
   return warp;
 }
 
-bool MouseDriver::PointerVisible() const { return installed_ && show_counter_ >= 0; }
+bool MouseDriver::PointerVisible() const {
+  return installed_ && show_counter_ >= 0;
+}
 
 void MouseDriver::OverlayPointer(Frame& frame) const {
   if (!PointerVisible()) return;
@@ -234,8 +237,7 @@ void MouseDriver::OverlayPointer(Frame& frame) const {
     const int row = Clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
     const auto word = static_cast<uint16_t>(adapter.CellAttribute(column, row) << 8 |
                                             adapter.CellCharacter(column, row));
-    const auto shown =
-        static_cast<uint16_t>((word & text_screen_mask_) ^ text_pointer_mask_);
+    const auto shown = static_cast<uint16_t>((word & text_screen_mask_) ^ text_pointer_mask_);
     CellOverride cell;
     cell.column = column;
     cell.row = row;

@@ -14,12 +14,18 @@ namespace {
 // The program's mode number of a BIOS video mode, or -1 for a mode this adapter lacks.
 int ModeOfVideoMode(int video_mode) {
   switch (video_mode) {
-    case 0x03: return 0;
-    case 0x0D: return 7;
-    case 0x10: return 9;
-    case 0x12: return 12;
-    case 0x13: return 13;
-    default: return -1;
+    case 0x03:
+      return 0;
+    case 0x0D:
+      return 7;
+    case 0x10:
+      return 9;
+    case 0x12:
+      return 12;
+    case 0x13:
+      return 13;
+    default:
+      return -1;
   }
 }
 

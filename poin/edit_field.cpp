@@ -43,11 +43,12 @@ InsertState ReadInsertState() {
   in.ax = platform::Hex(0x0200);
   platform::Registers out;
   platform::CallInterrupt(0x16, in, out);
-  return (platform::Low(out.ax) & kInsertBit) != 0 ? InsertState::kInsert
-                                                    : InsertState::kOverwrite;
+  return (platform::Low(out.ax) & kInsertBit) != 0 ? InsertState::kInsert : InsertState::kOverwrite;
 }
 
-void RefusalBeep() { platform::Tone(9999, 1); }
+void RefusalBeep() {
+  platform::Tone(9999, 1);
+}
 
 // The state of one call: where the field is, how it is drawn, and the cursor within the text.
 class Field {
@@ -208,9 +209,9 @@ class Field {
 
 }  // namespace
 
-void EditField(std::string& text, const int16_t& row, const int16_t& column,
-               const int16_t& width, const int16_t& colour, const int16_t& background,
-               const int16_t& page, int16_t& status) {
+void EditField(std::string& text, const int16_t& row, const int16_t& column, const int16_t& width,
+               const int16_t& colour, const int16_t& background, const int16_t& page,
+               int16_t& status) {
   status = 0;
   if (colour < 0 || colour > 31 || background < 0 || background > 15) {
     status = kBadColour;

@@ -489,17 +489,20 @@ int RunReplay(const std::string& script_text, const std::string& output_dir,
     error = "line " + std::to_string(failure->first) + ": " + failure->second;
     return 1;
   }
+  if (status != 0) {
+    // The program runner returns a failure only after a runtime error; the line is the last
+    // input the program was given before it.
+    const std::size_t handed = host.events_handed_over();
+    const std::string what =
+        "the program stopped with a runtime error (exit status " + std::to_string(status) + ")";
+    error = handed == 0 ? what + " before the script began"
+                        : "line " + std::to_string(steps[handed - 1].line) + ": " + what;
+    return 1;
+  }
   if (host.pending_events() > 0) {
     const std::size_t next = host.events_handed_over();
     error = "line " + std::to_string(steps[next].line) +
             ": the program ended before the script did";
-    return 1;
-  }
-  if (status != 0) {
-    const std::size_t handed = host.events_handed_over();
-    error = handed == 0 ? std::string("the program failed before the script began")
-                        : "line " + std::to_string(steps[handed - 1].line) +
-                              ": the program failed with exit status " + std::to_string(status);
     return 1;
   }
   return 0;

@@ -66,6 +66,28 @@ constexpr int16_t kToneAmplitude = 4000;
 // clock that was set meanwhile cannot stretch a sleep.
 constexpr int kLongestWaitMs = 250;
 
+// The hardware text cursor is on for 16 frames and off for 16 at 70 frames a second.
+constexpr int64_t kCursorBlinkHalfMs = 229;
+
+// Milliseconds since local midnight by the wall clock.
+int64_t WallClockMs() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::system_clock;
+  const system_clock::time_point now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  if (ms < 0) ms += 1000;
+  const int64_t since_midnight =
+      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
+  // A leap second would reach past the day's end.
+  return since_midnight % kMillisecondsPerDay;
+}
+
+bool CursorBlinkOn(int64_t now_ms) { return (now_ms / kCursorBlinkHalfMs) % 2 == 0; }
+
 int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
   int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
   if (delta < 0) delta += kMillisecondsPerDay;
@@ -90,6 +112,10 @@ struct WindowHost::State {
 
   // The pointer as last drawn, to notice when it must be drawn again.
   bool pointer_visible = false;
+  // Whether the text cursor was drawn into the picture shown, and whether the screen is one
+  // that can show it (the text mode).
+  bool cursor_drawn = false;
+  bool text_cursor_possible = false;
   bool pointer_moved = false;
   bool mouse_in_window = false;
   int mouse_window_x = 0;
@@ -112,6 +138,7 @@ struct WindowHost::State {
   void Render();
   void Show();
   void UpdatePointer();
+  void UpdateCursorBlink(int64_t now_ms);
   void UpdateHostCursor();
   bool HandleEvent(const SDL_Event& event);
   void MoveProgramPointer(int window_x, int window_y);
@@ -171,21 +198,7 @@ bool WindowHost::Open(std::string& error) {
   return true;
 }
 
-int64_t WindowHost::NowMs() {
-  using std::chrono::duration_cast;
-  using std::chrono::milliseconds;
-  using std::chrono::system_clock;
-  const system_clock::time_point now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  if (ms < 0) ms += 1000;
-  const int64_t since_midnight =
-      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
-  // A leap second would reach past the day's end.
-  return since_midnight % kMillisecondsPerDay;
-}
+int64_t WindowHost::NowMs() { return WallClockMs(); }
 
 void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*/) {
   State& s = *state_;
@@ -195,12 +208,20 @@ void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
     s.UpdatePointer();
+    const int64_t now_ms = NowMs();
+    s.UpdateCursorBlink(now_ms);
     if (input && wake == Wake::kOnInput) return;
-    const int64_t left_ms = MillisecondsUntil(NowMs(), deadline_ms);
+    const int64_t left_ms = MillisecondsUntil(now_ms, deadline_ms);
     if (left_ms <= 0) return;
-    // Waiting on the event queue, not polling it: an idle program costs nothing.
-    const int timeout_ms = static_cast<int>(std::min<int64_t>(left_ms, kLongestWaitMs));
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) input = s.HandleEvent(event) || input;
+    // Waiting on the event queue, not polling it: an idle program costs nothing. In the text
+    // mode the wait also ends when the cursor's blink turns.
+    int64_t timeout_ms = std::min<int64_t>(left_ms, kLongestWaitMs);
+    if (s.text_cursor_possible) {
+      timeout_ms = std::min(timeout_ms, kCursorBlinkHalfMs - now_ms % kCursorBlinkHalfMs);
+    }
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms)) != 0) {
+      input = s.HandleEvent(event) || input;
+    }
   }
 }
 
@@ -244,7 +265,12 @@ void WindowHost::StopTone() {
 // Draws the adapter's picture afresh, with the program's pointer over a copy of it.
 void WindowHost::State::Render() {
   MouseDriver& mouse = Pc().mouse();
-  Pc().adapter().RenderFrame(frame);
+  const DisplayAdapter& adapter = Pc().adapter();
+  adapter.RenderFrame(frame);
+  // The hardware cursor is not part of the adapter's picture: it blinks on the way out.
+  text_cursor_possible = !adapter.graphics() && adapter.CursorShape().has_value();
+  cursor_drawn = text_cursor_possible && CursorBlinkOn(WallClockMs());
+  if (cursor_drawn) adapter.DrawTextCursor(frame);
   pointer_visible = mouse.PointerVisible();
   if (pointer_visible) mouse.OverlayPointer(frame);
   pointer_moved = false;
@@ -307,6 +333,10 @@ void WindowHost::State::UpdatePointer() {
     Show();
   }
   UpdateHostCursor();
+}
+
+void WindowHost::State::UpdateCursorBlink(int64_t now_ms) {
+  if (text_cursor_possible && CursorBlinkOn(now_ms) != cursor_drawn) Render();
 }
 
 // The host's own cursor would hide the program's pointer or show beside it; over the picture it

@@ -33,7 +33,9 @@ std::string Filter(const std::string& key, int16_t shift_state, int16_t flags) {
   return key_string;
 }
 
-std::string Code(int code) { return std::string(1, static_cast<char>(code)); }
+std::string Code(int code) {
+  return std::string(1, static_cast<char>(code));
+}
 
 struct TranslationCase {
   const char* name;
@@ -120,7 +122,7 @@ TEST(FilterKeyTest, AcceptConditions) {
       {"right unchanged", 0x080, 2, 3, 0, false, false},
       {"moved", 0x100, 0, 0, 0, true, true},
       {"not moved", 0x100, 0, 0, 0, false, false},
-      {"cell units and folding are no conditions", 0x600, 0, 3, 1, true, false},
+      {"cell units and folding add no condition", 0x602, 0, 3, 1, true, false},
   };
   TestMachine machine;
   for (const AcceptCase& c : cases) {
@@ -130,8 +132,8 @@ TEST(FilterKeyTest, AcceptConditions) {
     const int16_t row = 5;
     int16_t done = -1;
     std::string key(static_cast<std::size_t>(c.key_length), 'k');
-    klav::FilterKey(c.buttons_before, column_before, row_before, c.buttons, row, column, 0,
-                    c.flags, c.flags, kTextPage, done, key);
+    klav::FilterKey(c.buttons_before, column_before, row_before, c.buttons, row, column, 0, c.flags,
+                    c.flags, kTextPage, done, key);
     EXPECT_EQ(done, c.accepted ? -1 : 0) << c.name;
   }
 }
@@ -203,13 +205,14 @@ TEST(FilterKeyTest, HoldAcrossMidnightLastsItsUsualTime) {
   const int16_t flags = 0x001;
   int16_t done = -1;
   std::string key;
-  klav::FilterKey(zero, zero, zero, zero, zero, zero, zero, flags, flags, kGraphicsPage, done,
-                  key);
+  klav::FilterKey(zero, zero, zero, zero, zero, zero, zero, flags, flags, kGraphicsPage, done, key);
   EXPECT_EQ(done, 0);
   EXPECT_GE(machine.host.elapsed_ms(), 54);
   EXPECT_LE(machine.host.elapsed_ms(), 111);
 }
 
+// The clock moves in steps of about 55 ms, so a wait measured on it may end up to one step
+// sooner or later than the exact time.
 struct PauseCase {
   const char* name;
   int64_t start_ms;
@@ -220,12 +223,13 @@ struct PauseCase {
 
 TEST(PauseTest, WaitsUntilMoreThanTheGivenTimeHasPassed) {
   const std::vector<PauseCase> cases = {
-      {"one second", 12LL * 3600 * 1000, 1.0, 1000, 1060},
-      {"a quarter second", 12LL * 3600 * 1000, 0.25, 250, 310},
+      {"one second", 12LL * 3600 * 1000, 1.0, 945, 1060},
+      {"a quarter second", 12LL * 3600 * 1000, 0.25, 195, 310},
       {"zero waits for the clock to move once", 12LL * 3600 * 1000, 0.0, 1, 55},
       {"negative returns at once", 12LL * 3600 * 1000, -1.0, 0, 0},
-      {"across midnight", 86400000 - 500, 1.0, 1000, 1060},
-      {"starting on the last tick of the day", 86400000 - 20, 2.0, 2000, 2060},
+      {"across midnight", 86400000 - 500, 1.0, 945, 1060},
+      {"starting on the last tick of the day", 86400000 - 20, 2.0, 1945, 2060},
+      {"a long wait across midnight", 86400000 - 30000, 60.0, 59945, 60060},
   };
   for (const PauseCase& c : cases) {
     TestMachine machine(c.start_ms);

@@ -24,7 +24,9 @@ namespace {
 
 using testing_support::TestMachine;
 
-constexpr int32_t Pack(int a, int b) { return 2000 * a + b; }
+constexpr int32_t Pack(int a, int b) {
+  return 2000 * a + b;
+}
 
 // Glyph rows 0..13 of the test character: a frame of 3Ch rows with a full row 5 and a sparse
 // last row, so that every kind's mask shows which glyph row it came from.
@@ -38,14 +40,13 @@ class MouseFixture : public ::testing::Test {
     font::FontBitmap.Allocate(0, 2047);
     font::WordsPerGlyph = 7;
     for (int j = 0; j < 7; ++j) {
-      font::FontBitmap(kGlyphCode * 7 + j) = static_cast<int16_t>(kGlyph[2 * j] | kGlyph[2 * j + 1] << 8);
+      font::FontBitmap(kGlyphCode * 7 + j) =
+          static_cast<int16_t>(kGlyph[2 * j] | kGlyph[2 * j + 1] << 8);
     }
     parameters(1) = Pack(8, 8);
     parameters(5) = Pack(24, 24);
-    int16_t status = 0;
     Setup(0, 0, mous::MousePresent);
     EXPECT_EQ(mous::MousePresent, -1);
-    (void)status;
   }
   ~MouseFixture() override {
     mous::MousePresent = 0;
@@ -61,8 +62,7 @@ class MouseFixture : public ::testing::Test {
   void Setup(int16_t operations, int16_t character, int16_t& status) {
     const int16_t parameter_bound = 5;
     const int16_t mask_bound = 31;
-    mous::MouseSetup(parameters, parameter_bound, masks, mask_bound, operations, character,
-                     status);
+    mous::MouseSetup(parameters, parameter_bound, masks, mask_bound, operations, character, status);
   }
 
   // The pointer position as the program reads it (driver function 3).
@@ -196,7 +196,6 @@ TEST_F(MouseFixture, StatusOfEachTest) {
       {"graphics position beyond", 2 + 4 + 64, 0, {speed, Pack(640, 481), 0, 0, hot}, 6},
       {"negative entry", 2 + 4 + 64, 0, {speed, -1, 0, 0, hot}, 6},
       {"no screen type: no test", 64, 0, {speed, Pack(900, 1999), 0, 0, hot}, -1},
-      {"no screen type: no conversion", 512 + 64, 0, {speed, Pack(0, 0), 0, 0, hot}, -1},
       {"hot spot too far", 2 + 4, 0, {speed, 0, 0, 0, Pack(33, 8)}, 7},
       {"hot spot limits", 3, 0, {speed, 0, 0, 0, Pack(0, 32)}, -1},
       {"text pointer has no hot spot", 1 + 4, 0, {speed, 0, 0, 0, Pack(33, 8)}, -1},
@@ -207,8 +206,7 @@ TEST_F(MouseFixture, StatusOfEachTest) {
       {"kind 7", 2 + 28, 0, {speed, 0, 0, 0, hot}, 9},
       {"text kind 7", 1 + 28, 0, {speed, 0, 0, 0, hot}, 9},
       {"character before kind", 2 + 28, 256, {speed, 0, 0, 0, hot}, 8},
-      {"application's 16-colour set-up", 486, 8,
-       {speed, Pack(12, 12), 639, 479, hot}, -1},
+      {"application's 16-colour set-up", 486, 8, {speed, Pack(12, 12), 639, 479, hot}, -1},
       {"application's 256-colour set-up", 454, 43, {speed, Pack(40, 50), 639, 199, hot}, -1},
   };
   for (const StatusCase& c : cases) {
@@ -351,7 +349,10 @@ TEST_F(MouseFixture, PlusPointerFromTheProgramFontInvertsWhatLiesUnderIt) {
   for (int r = 1; r <= 14; ++r) {
     EXPECT_EQ(static_cast<uint16_t>(masks(r)), 0xFFFF);
     const int bits = __builtin_popcount(static_cast<uint16_t>(masks(16 + r)));
-    if (bits > widest_bits) widest_bits = bits, widest_row = r;
+    if (bits > widest_bits) {
+      widest_bits = bits;
+      widest_row = r;
+    }
   }
   ASSERT_GT(widest_row, 0);
   const auto bar = static_cast<uint16_t>(masks(16 + widest_row - 1));

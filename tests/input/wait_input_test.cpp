@@ -52,8 +52,7 @@ class WaitFixture : public ::testing::Test {
   std::string Wait(int16_t& row, int16_t& column, int16_t size, int16_t flags, int16_t page = -1,
                    int16_t colour = 21) {
     std::string key;
-    kurs::WaitInput(row, column, size, flags, buttons, mouse_row, mouse_column, colour, page,
-                    key);
+    kurs::WaitInput(row, column, size, flags, buttons, mouse_row, mouse_column, colour, page, key);
     return key;
   }
 
@@ -164,7 +163,7 @@ struct BarCase {
 TEST_F(WaitFixture, GraphicsBarGeometryInBothUnits) {
   const std::vector<BarCase> cases = {
       {"cells", 2, 11, 2, 0x201, 80, 26, 87, 27},
-      {"cells, full height", 1, 1, 14, 0x201, 0, 0, 7, 13},
+      {"cells, full height", 2, 2, 14, 0x201, 8, 14, 15, 27},
       {"pixels", 99, 94, 1, 0x001, 96, 100, 103, 100},
       {"pixels, taller", 10, 20, 4, 0x001, 7, 23, 14, 26},
   };
@@ -196,9 +195,7 @@ TEST_F(WaitFixture, BarBlinksAtATenthOfASecond) {
     bool bar;
   };
   std::vector<Look> looks;
-  auto look = [&] {
-    looks.push_back({machine.host.elapsed_ms(), RectangleIs(80, 26, 87, 27, 5)});
-  };
+  auto look = [&] { looks.push_back({machine.host.elapsed_ms(), RectangleIs(80, 26, 87, 27, 5)}); };
   for (int n = 0; n < 4; ++n) {
     machine.host.Enqueue(platform::ObserveEvent{look});
     machine.host.Enqueue(platform::WaitEvent{0.1});
@@ -222,12 +219,15 @@ TEST_F(WaitFixture, BarBlinksAtATenthOfASecond) {
 }
 
 TEST_F(WaitFixture, NoBarWhenNoKeyIsAwaitedOrSizeIsNotPositive) {
-  for (const auto& [size, flags] : std::vector<std::pair<int16_t, int16_t>>{
-           {4, 0x204}, {0, 0x201}, {-3, 0x201}}) {
+  for (const auto& [size, flags] :
+       std::vector<std::pair<int16_t, int16_t>>{{4, 0x204}, {0, 0x201}, {-3, 0x201}}) {
     Start(9);
+    machine.host.ClearEvents();
+    platform::Pc().mouse().HostButton(MouseButton::kLeft, ButtonState::kUp);
+    platform::Pc().keyboard().Clear();
     bool untouched = false;
-    machine.host.Enqueue(platform::ObserveEvent{
-        [&] { untouched = RectangleIs(0, 0, 639, 349, kBackground); }});
+    machine.host.Enqueue(
+        platform::ObserveEvent{[&] { untouched = RectangleIs(0, 0, 639, 349, kBackground); }});
     machine.Button(MouseButton::kLeft, ButtonState::kDown);
     machine.Type("a");
     int16_t row = 2;

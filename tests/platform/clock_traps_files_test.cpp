@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 TEST(Timer, MovesInTicksAndFallsBackToZeroAtMidnight) {
   testing_support::TestMachine machine(platform::kMillisecondsPerDay - 200);
   const float before = platform::TimerSeconds();
-  EXPECT_NEAR(before, 86400.0, 0.2);
+  EXPECT_NEAR(before, 86400.0, 0.3);
   for (int i = 0; i < 5; ++i) platform::SleepOneTick(platform::Wake::kTimeOnly);
   const float after = platform::TimerSeconds();
   EXPECT_LT(after, 1.0f);

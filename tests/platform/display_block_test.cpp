@@ -61,10 +61,9 @@ TEST_F(DisplayBlockTest, AFullScreenFitsTheSizesTheProgramReservesFor) {
     EXPECT_EQ(ErrorOf([&] { platform::SaveBlock(0, 0, mode.width - 1, mode.height - 1, exact); }),
               0);
     std::vector<uint8_t> short_by_one(c.bytes - 1);
-    EXPECT_EQ(ErrorOf([&] {
-                platform::SaveBlock(0, 0, mode.width - 1, mode.height - 1, short_by_one);
-              }),
-              5);
+    EXPECT_EQ(
+        ErrorOf([&] { platform::SaveBlock(0, 0, mode.width - 1, mode.height - 1, short_by_one); }),
+        5);
   }
 }
 
@@ -75,9 +74,9 @@ TEST_F(DisplayBlockTest, SixteenColourBlocksAreStoredPlaneByPlane) {
   std::vector<uint8_t> buffer(platform::BlockSize(10, 2));
   platform::SaveBlock(0, 0, 9, 1, buffer);
   const std::vector<uint8_t> expected = {
-      10, 0, 2, 0,                                        // width in bits, height
-      0x80, 0x00, 0x40, 0x00, 0x20, 0x00, 0x10, 0x00,     // row 0: planes 0..3, two bytes each
-      0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40,     // row 1: pixel 9 in every plane
+      10,   0,    2,    0,                             // width in bits, height
+      0x80, 0x00, 0x40, 0x00, 0x20, 0x00, 0x10, 0x00,  // row 0: planes 0..3, two bytes each
+      0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40,  // row 1: pixel 9 in every plane
   };
   EXPECT_EQ(buffer, expected);
 

@@ -64,8 +64,8 @@ TEST_F(DisplayDrawingTest, EveryDrawingPrimitiveIsRefusedInTextMode) {
 
 TEST_F(DisplayDrawingTest, LineKindsDrawALineAnOutlineOrABlock) {
   platform::DrawLine(10, 10, 14, 12, 1, LineKind::kLine);
-  EXPECT_EQ(PixelsOf(1), (std::vector<std::pair<int, int>>{
-                             {10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}));
+  EXPECT_EQ(PixelsOf(1),
+            (std::vector<std::pair<int, int>>{{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}));
   // Drawn the other way round, a line has the same pixels.
   platform::DrawLine(14, 12, 10, 10, 0, LineKind::kLine);
   EXPECT_TRUE(PixelsOf(1).empty());
@@ -105,9 +105,8 @@ TEST_F(DisplayDrawingTest, ColoursAreLimitedToTheModesAttributes) {
   };
   const Case cases[] = {
       {12, -1, 15},  // the foreground colour
-      {12, 7, 7},   {12, 17, 15}, {12, 300, 15}, {12, -2, 15},
-      {13, -1, 15}, {13, 200, 200}, {13, 300, 44}, {13, -2, 254},
-      {9, 16, 15},
+      {12, 7, 7},     {12, 17, 15},  {12, 300, 15}, {12, -2, 15}, {13, -1, 15},
+      {13, 200, 200}, {13, 300, 44}, {13, -2, 254}, {9, 16, 15},
   };
   for (const Case& c : cases) {
     platform::SetScreenMode(c.mode);

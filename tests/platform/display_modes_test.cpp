@@ -24,7 +24,9 @@ int ErrorOf(const std::function<void()>& action) {
   return 0;
 }
 
-constexpr int32_t Colour(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t Colour(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
 
 class DisplayModesTest : public ::testing::Test {
  protected:
@@ -147,7 +149,9 @@ TEST_F(DisplayModesTest, SetPaletteEntryValidatesAttributeAndColourByMode) {
     platform::SetScreenMode(c.mode);
     EXPECT_EQ(ErrorOf([&] { platform::SetPaletteEntry(c.attribute, c.colour); }),
               c.accepted ? 0 : 5);
-    if (c.accepted) EXPECT_EQ(adapter().PaletteEntry(c.attribute), c.colour);
+    if (c.accepted) {
+      EXPECT_EQ(adapter().PaletteEntry(c.attribute), c.colour);
+    }
   }
 }
 
@@ -209,7 +213,9 @@ TEST_F(DisplayModesTest, TheDefault256ColourTableHasGreysAndValidHues) {
   for (int i = 16; i < 32; ++i) {
     const platform::Rgb6 grey = adapter().DisplayedColour(i);
     EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b) << i;
-    if (i > 16) EXPECT_GT(grey.r, adapter().DisplayedColour(i - 1).r) << i;
+    if (i > 16) {
+      EXPECT_GT(grey.r, adapter().DisplayedColour(i - 1).r) << i;
+    }
   }
   // Every entry is a colour the palette primitives themselves would accept.
   for (int i = 0; i < 256; ++i) {
@@ -228,9 +234,8 @@ TEST_F(DisplayModesTest, ColourConversions) {
     platform::Rgb6 rgb;
   };
   const EgaCase ega_cases[] = {
-      {0, {0, 0, 0}},    {1, {0, 0, 42}},   {2, {0, 42, 0}},    {4, {42, 0, 0}},
-      {8, {0, 0, 21}},   {16, {0, 21, 0}},  {32, {21, 0, 0}},   {20, {42, 21, 0}},
-      {56, {21, 21, 21}}, {63, {63, 63, 63}},
+      {0, {0, 0, 0}},   {1, {0, 0, 42}},  {2, {0, 42, 0}},   {4, {42, 0, 0}},    {8, {0, 0, 21}},
+      {16, {0, 21, 0}}, {32, {21, 0, 0}}, {20, {42, 21, 0}}, {56, {21, 21, 21}}, {63, {63, 63, 63}},
   };
   for (const EgaCase& c : ega_cases) EXPECT_EQ(platform::EgaColourToRgb6(c.ega), c.rgb) << c.ega;
   EXPECT_EQ(platform::ColourValueToRgb6(Colour(1, 2, 3)), (platform::Rgb6{1, 2, 3}));

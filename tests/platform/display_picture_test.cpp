@@ -2,7 +2,9 @@
 // and PrintLine in the text and graphics modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/frame.h"
@@ -44,8 +46,8 @@ TEST_F(DisplayPictureTest, FramesHaveTheModesSizeAndAFourByThreeAspect) {
     double aspect;
   };
   const Case cases[] = {
-      {0, 640, 400, 16, 1.2},         {7, 320, 200, 16, 1.2},  {9, 640, 350, 16, 480.0 / 350},
-      {12, 640, 480, 16, 1.0},        {13, 320, 200, 256, 1.2},
+      {0, 640, 400, 16, 1.2},  {7, 320, 200, 16, 1.2},   {9, 640, 350, 16, 480.0 / 350},
+      {12, 640, 480, 16, 1.0}, {13, 320, 200, 256, 1.2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -92,7 +94,7 @@ TEST_F(DisplayPictureTest, TheTextScreenReadsAsUtf8) {
   adapter().SetCell(4, 0, 'z', 7);
   const auto lines = adapter().TextScreenUtf8();
   ASSERT_EQ(lines.size(), 25u);
-  EXPECT_EQ(lines[0].substr(0, 12), "\xD0\x90\xE2\x95\x94\xE2\x86\x91 z");
+  EXPECT_EQ(lines[0].substr(0, 11), "\xD0\x90\xE2\x95\x94\xE2\x86\x91 z ");
   EXPECT_EQ(lines[24], std::string(80, ' '));
 }
 
@@ -138,12 +140,13 @@ TEST_F(DisplayPictureTest, PrintLineWritesTextLinesAndScrolls) {
   platform::PrintLine(std::string(80, 'w'));
   EXPECT_EQ(adapter().cursor_row(), 3);
   platform::PrintLine(std::string(81, 'v'));
+  EXPECT_EQ(adapter().CellCharacter(79, 3), 'v');
   EXPECT_EQ(adapter().CellCharacter(0, 4), 'v');
-  EXPECT_EQ(adapter().CellCharacter(0, 5), 'v');
-  EXPECT_EQ(adapter().cursor_row(), 6);
+  EXPECT_EQ(adapter().CellCharacter(1, 4), ' ');
+  EXPECT_EQ(adapter().cursor_row(), 5);
 
-  // At the bottom the screen moves up one line.
-  for (int i = 6; i < 25; ++i) platform::PrintLine("line " + std::to_string(i));
+  // A line on the bottom row moves the screen up one line.
+  for (int i = 5; i < 25; ++i) platform::PrintLine("line " + std::to_string(i));
   EXPECT_EQ(adapter().cursor_row(), 24);
   lines = adapter().TextScreenUtf8();
   EXPECT_EQ(lines[0].substr(0, 13), "Program abort");
@@ -164,24 +167,24 @@ TEST_F(DisplayPictureTest, PrintLineDrawsTheRomFontInGraphicsCells) {
     const platform::Frame frame = Render();
     for (int row = 0; row < c.cell_height; ++row) {
       // The 8-row cells merge each pair of the 16 font rows.
-      const uint8_t first = c.cell_height == 8 ? (RomRow('#', 2 * row) | RomRow('#', 2 * row + 1))
-                                               : RomRow('#', row);
-      const uint8_t second = c.cell_height == 8 ? (RomRow('M', 2 * row) | RomRow('M', 2 * row + 1))
-                                                : RomRow('M', row);
+      const uint8_t first =
+          c.cell_height == 8 ? (RomRow('#', 2 * row) | RomRow('#', 2 * row + 1)) : RomRow('#', row);
+      const uint8_t second =
+          c.cell_height == 8 ? (RomRow('M', 2 * row) | RomRow('M', 2 * row + 1)) : RomRow('M', row);
       EXPECT_TRUE(ShowsRow(frame, 0, row, first, 15, 0)) << row;
       EXPECT_TRUE(ShowsRow(frame, 8, c.cell_height + row, second, 15, 0)) << row;
     }
     // Filling the grid scrolls the picture up by one cell row.
-    for (int i = 2; i < c.rows; ++i) platform::PrintLine("");
+    for (int i = 3; i < c.rows; ++i) platform::PrintLine("");
     EXPECT_EQ(adapter().cursor_row(), c.rows - 1);
     platform::PrintLine("");
     const platform::Frame scrolled = Render();
     for (int row = 0; row < c.cell_height; ++row) {
-      EXPECT_EQ(std::vector<uint8_t>(scrolled.pixels.begin() + row * scrolled.width,
-                                     scrolled.pixels.begin() + (row + 1) * scrolled.width),
-                std::vector<uint8_t>(frame.pixels.begin() + (c.cell_height + row) * frame.width,
-                                     frame.pixels.begin() +
-                                         (c.cell_height + row + 1) * frame.width));
+      EXPECT_EQ(
+          std::vector<uint8_t>(scrolled.pixels.begin() + row * scrolled.width,
+                               scrolled.pixels.begin() + (row + 1) * scrolled.width),
+          std::vector<uint8_t>(frame.pixels.begin() + (c.cell_height + row) * frame.width,
+                               frame.pixels.begin() + (c.cell_height + row + 1) * frame.width));
     }
   }
 }

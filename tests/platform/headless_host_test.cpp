@@ -68,7 +68,9 @@ TEST(HeadlessHost, HandsInputOverOnlyToAWaitForInputAfterAnEmptyPoll) {
     TestMachine machine;
     machine.host.SetWhenDry(HeadlessHost::WhenDry::kKeepWaiting);
     machine.Key(PcKey::kA);
-    if (c.poll_first) EXPECT_EQ(platform::ReadKey(), "");
+    if (c.poll_first) {
+      EXPECT_EQ(platform::ReadKey(), "");
+    }
     platform::SleepOneTick(c.wake);
     EXPECT_EQ(Pc().keyboard().HasKey(), c.key_arrives);
     // The sleep that takes input returns at once; every other sleep lets its tick pass.
@@ -236,7 +238,7 @@ TEST(HeadlessHost, ADryQueueEndsTheProgramOrLetsTimePass) {
   }
 }
 
-TEST(HeadlessHost, SleepsAcrossMidnight) {
+TEST(HeadlessHost, SleepsAcrossMidnightButNotForADeadlineAlreadyPassed) {
   // Start 30 ms before midnight: the next tick lies past it, on a clock that starts again at 0.
   TestMachine machine(platform::kMillisecondsPerDay - 30);
   machine.host.SetWhenDry(HeadlessHost::WhenDry::kKeepWaiting);
@@ -244,6 +246,11 @@ TEST(HeadlessHost, SleepsAcrossMidnight) {
   EXPECT_GT(machine.host.elapsed_ms(), 30);
   EXPECT_LE(machine.host.elapsed_ms(), 3 * kTickMs);
   EXPECT_LT(machine.host.NowMs(), 3 * kTickMs);
+
+  // A deadline a little behind the clock (here: just before midnight) is over, not a day away.
+  const int64_t before_ms = machine.host.elapsed_ms();
+  Pc().Sleep(platform::kMillisecondsPerDay - 5, Wake::kTimeOnly);
+  EXPECT_EQ(machine.host.elapsed_ms(), before_ms);
 }
 
 TEST(HeadlessHost, ReportsEachEventAsItIsHandedOver) {

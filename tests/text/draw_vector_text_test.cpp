@@ -86,6 +86,14 @@ struct StrokeFont {
   }
 };
 
+// A font whose letters are all empty records, so that a call draws its frame alone. One record
+// of a control character keeps the file above the 516 bytes of a bare header.
+StrokeFont EmptyLetterFont() {
+  StrokeFont font;
+  font.records[1] = Record("U");
+  return font;
+}
+
 class DrawVectorTextTest : public text_test::TextTest {
  protected:
   DrawVectorTextTest() { platform::SetScreenMode(kVgaMode); }
@@ -213,8 +221,7 @@ TEST_F(DrawVectorTextTest, DamagedHeadersAreRefusedBeforeDrawing) {
 
 TEST_F(DrawVectorTextTest, OneCharacterFrameAtTheFourTurns) {
   // One character of an empty glyph in a 6 x 8 cell at scale 1 from (100, 50): the frame alone.
-  StrokeFont font;
-  const std::string path = folder.Write("empty.fnt", font.Bytes());
+  const std::string path = folder.Write("empty.fnt", EmptyLetterFont().Bytes());
   struct Case {
     float angle;
     int x1, y1, x2, y2;
@@ -238,8 +245,7 @@ TEST_F(DrawVectorTextTest, OneCharacterFrameAtTheFourTurns) {
 TEST_F(DrawVectorTextTest, FrameFillCoversWhatWasInside) {
   // Stripes in the text colour and in the background colour inside the frame would stop a
   // single flood fill; the three passes replace them all, and nothing outside the frame moves.
-  StrokeFont font;
-  const std::string path = folder.Write("empty.fnt", font.Bytes());
+  const std::string path = folder.Write("empty.fnt", EmptyLetterFont().Bytes());
   for (int y = 0; y < 480; y += 2) {
     platform::DrawLine(0, y, 639, y, (y / 2) % 2 == 0 ? 15 : 4, platform::LineKind::kLine);
   }
@@ -256,8 +262,7 @@ TEST_F(DrawVectorTextTest, FrameFillCoversWhatWasInside) {
 }
 
 TEST_F(DrawVectorTextTest, NegativeBackgroundDrawsNoFrame) {
-  StrokeFont font;
-  const std::string path = folder.Write("empty.fnt", font.Bytes());
+  const std::string path = folder.Write("empty.fnt", EmptyLetterFont().Bytes());
   for (const int background : {-1, -15, -16}) {
     EXPECT_EQ(Draw(path, "AAA", 100, 50, 15, background, 1, 0), -1);
     EXPECT_EQ(CountColour(0), 640 * 480) << background;

@@ -68,7 +68,7 @@ void ParseHeader(const std::string& path, int line_number, const std::string& li
          "expected the header \"code " + std::to_string(expected_code) +
              " ...\" of the next glyph, found \"" + line + "\"");
   }
-  char expected_hex[8];
+  char expected_hex[16];
   std::snprintf(expected_hex, sizeof expected_hex, "0x%02X", expected_code);
   if (decimal != std::to_string(expected_code)) {
     Fail(path, line_number,

@@ -23,7 +23,9 @@ constexpr int kVgaMode = 12;
 constexpr int16_t kGlyphColour = 15;
 constexpr int16_t kLabelColour = 11;
 constexpr int16_t kMarkColour = 12;
-constexpr int16_t kNoBackground = -1;
+// The printer paints behind its characters for -16..-1; below -32 it draws the glyph pixels only.
+constexpr int16_t kTransparent = -33;
+constexpr int16_t kNoFrame = -1;
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -50,6 +52,12 @@ struct Sheets {
   }
 };
 
+// Setting the mode that is already on keeps the screen, so each sheet clears it as well.
+void FreshScreen(int mode) {
+  platform::SetScreenMode(mode);
+  platform::ClearScreen();
+}
+
 void Report(const char* what, int16_t status) {
   if (status != -1) std::fprintf(stderr, "tinto-fontsheet: %s gave status %d\n", what, status);
 }
@@ -64,15 +72,17 @@ void LoadBitmapFont(BitmapRows rows) {
 
 void Print(const std::string& text, int row, int column, int16_t colour, int page) {
   int16_t status = 0;
-  anvo::PrintText(text, static_cast<int16_t>(row), static_cast<int16_t>(column), colour,
-                  kNoBackground, static_cast<int16_t>(page), status);
+  // The text mode has no transparent manner: there the cells are written on black.
+  const int16_t background = page >= 0 ? 0 : kTransparent;
+  anvo::PrintText(text, static_cast<int16_t>(row), static_cast<int16_t>(column), colour, background,
+                  static_cast<int16_t>(page), status);
   Report("PrintText", status);
 }
 
 // The bitmap font in the 640x480 graphics mode: a 16 x 16 grid of text cells with the high
 // hexadecimal digit of the code down the left and the low digit along the top.
 void BitmapSheet(Sheets& sheets, BitmapRows rows, const std::string& name) {
-  platform::SetScreenMode(kVgaMode);
+  FreshScreen(kVgaMode);
   LoadBitmapFont(rows);
   const int page = -1;
   const std::string title = rows == BitmapRows::k16 ? "8x16 font, top 14 rows shown in 8x14 cells"
@@ -91,7 +101,7 @@ void BitmapSheet(Sheets& sheets, BitmapRows rows, const std::string& name) {
 
 // The bitmap font as the text mode shows it: loaded into the adapter, all 16 rows of a glyph.
 void TextModeSheet(Sheets& sheets) {
-  platform::SetScreenMode(kTextMode);
+  FreshScreen(kTextMode);
   LoadBitmapFont(BitmapRows::k16);
   const int page = 0;
   Print("8x16 font in the text mode", 1, 2, kLabelColour, page);
@@ -137,7 +147,7 @@ struct StrokeLayout {
 // middle of the cell's height, half a glyph cell left of the cell's centre.
 void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& title,
                  const std::string& name) {
-  platform::SetScreenMode(kVgaMode);
+  FreshScreen(kVgaMode);
   constexpr int kLeft = 40;
   constexpr int kTop = 40;
   Print(title, 1, 2, kLabelColour, -1);
@@ -152,7 +162,7 @@ void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& 
       const float x = static_cast<float>(kLeft + layout.pitch_x * low + layout.pitch_x / 2) -
                       3.0F * layout.scale;
       const auto y = static_cast<float>(centre_y);
-      Stroke(platform::Chr(code_row + low), x, y, kNoBackground, layout.scale, layout.angle);
+      Stroke(platform::Chr(code_row + low), x, y, kNoFrame, layout.scale, layout.angle);
       MarkPen(x, y);
     }
   }
@@ -162,7 +172,7 @@ void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& 
 // Lines of text on background frames at the turns where the frame changes its shape, to show
 // how the frame follows the text.
 void FrameSheet(Sheets& sheets) {
-  platform::SetScreenMode(kVgaMode);
+  FreshScreen(kVgaMode);
   struct Sample {
     float x, y, scale, angle;
     int16_t background;

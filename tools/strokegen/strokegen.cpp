@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr std::string_view kNibbleCodes = "NB2UDRL34F56EG7H";
+constexpr std::string_view kNibbleCodes = "NB2UDRL3456FE7GH";
 constexpr int kMaxEntryBytes = 38;
 constexpr std::array<int, 3> kBlankCodes = {0, 32, 255};
 
