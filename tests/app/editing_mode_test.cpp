@@ -27,7 +27,8 @@ std::string LevelsLine(int red, int green, int blue) {
 // Row 2 of the editing mode: the label, the sample bar, the number and its levels.
 void ExpectSample(int32_t value, int red, int green, int blue) {
   EXPECT_EQ(PaletteAt(8), value);
-  EXPECT_TRUE(ShowsText(2, 2, Cp("текущий:  ")));
+  // Column 11, the last of the label, carries the blinking cursor of the wait.
+  EXPECT_TRUE(ShowsText(2, 2, Cp("текущий: ")));
   EXPECT_TRUE(SolidCells(2, 29, 20, 8));
   EXPECT_TRUE(ShowsText(2, 50, platform::Left(Str(value) + Spaces(9), 9)));
   EXPECT_TRUE(ShowsText(2, 59, LevelsLine(red, green, blue)));
