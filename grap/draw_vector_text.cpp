@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "grap/builtin_glyphs.h"
 #include "grap/stroke_glyphs.h"
@@ -31,7 +32,8 @@ constexpr int kBuiltinCellHeight = 8;
 constexpr float kLargestScale = 63.75F;
 constexpr int kSmallestTurn = -360;
 constexpr int kLargestTurn = 360;
-// Radians are taken with this value of pi, as the stroke text always has been.
+// Radians use this seven-decimal value of pi rather than the full-precision one: the frame
+// corners and the advances of turned text are defined with it, down to the pixel.
 constexpr double kPi = 3.1415926;
 
 struct Point {
@@ -151,9 +153,10 @@ void DrawVectorText(const std::string& font_file, const std::string& text, const
   const Point p4{p2.x + fn * dx + dx / 2, p2.y - fn * dy - dy / 2};
 
   if (background >= 0) {
-    // Three passes, each outlining the frame and flooding it from the pen start: the first in
-    // a colour that differs from both the text and the background colour, so that whatever
-    // was on the screen inside the outline is replaced before the final colour goes in.
+    // Three passes, each outlining the frame and flooding it from the pen start. A flood stops
+    // at pixels of its own colour, so one pass in the background colour would leave whatever
+    // already had that colour inside the frame as islands; the passes in the exclusive-or of
+    // the two colours and in the text colour first turn the inside into other colours.
     for (const int k :
          {colour ^ background, static_cast<int>(colour), static_cast<int>(background)}) {
       DrawFrameOutline(p1, p2, p3, p4, k);

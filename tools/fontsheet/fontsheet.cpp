@@ -143,8 +143,8 @@ struct StrokeLayout {
   int rows = 16;
 };
 
-// Stroke glyphs in a grid of 16 columns: one glyph per cell, drawn on its own from a pen in the
-// middle of the cell's height, half a glyph cell left of the cell's centre.
+// Stroke glyphs in a grid of 16 columns: one glyph per cell, drawn on its own from a pen at the
+// centre of the cell, where the built-in glyphs have their origin.
 void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& title,
                  const std::string& name) {
   FreshScreen(kVgaMode);
@@ -159,8 +159,7 @@ void StrokeSheet(Sheets& sheets, const StrokeLayout& layout, const std::string& 
     const int centre_y = kTop + layout.pitch_y * r + layout.pitch_y / 2;
     Label(HexDigit(code_row / 16) + "x", 18, centre_y);
     for (int low = 0; low < 16; ++low) {
-      const float x = static_cast<float>(kLeft + layout.pitch_x * low + layout.pitch_x / 2) -
-                      3.0F * layout.scale;
+      const auto x = static_cast<float>(kLeft + layout.pitch_x * low + layout.pitch_x / 2);
       const auto y = static_cast<float>(centre_y);
       Stroke(platform::Chr(code_row + low), x, y, kNoFrame, layout.scale, layout.angle);
       MarkPen(x, y);
