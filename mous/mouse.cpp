@@ -101,27 +101,28 @@ struct Geometry {
   int64_t MaxY() const { return text ? 192 : 480; }
 };
 
-// The text pointer masks of kinds 1..6 for character c: {screen mask, pointer mask}.
-void TextMasks(int kind, int character, int& screen_mask, int& pointer_mask) {
+// One row of a pointer image, or the two words of a text pointer: the screen mask is combined
+// with what lies under the pointer by AND, the pointer mask then by exclusive-or.
+struct MaskPair {
+  int screen;
+  int pointer;
+};
+
+// The text pointer of kinds 1..6 for character c.
+MaskPair TextMasks(int kind, int character) {
   switch (kind) {
     case 1:
-      screen_mask = 0xFFFF, pointer_mask = 0xFF00;
-      break;
+      return {0xFFFF, 0xFF00};
     case 2:
-      screen_mask = 0xFF00, pointer_mask = 0xFF00 + character;
-      break;
+      return {0xFF00, 0xFF00 + character};
     case 3:
-      screen_mask = 0xFF00, pointer_mask = 0xF000 + character;
-      break;
+      return {0xFF00, 0xF000 + character};
     case 4:
-      screen_mask = 0xFF00, pointer_mask = 0x0F00 + character;
-      break;
+      return {0xFF00, 0x0F00 + character};
     case 5:
-      screen_mask = 0x0000, pointer_mask = 0xF000 + character;
-      break;
+      return {0x0000, 0xF000 + character};
     default:
-      screen_mask = 0x0000, pointer_mask = 0x0F00 + character;
-      break;
+      return {0x0000, 0x0F00 + character};
   }
 }
 
@@ -133,35 +134,33 @@ int GlyphRow(int character, int glyph_row) {
   return bits & 0xFF;
 }
 
-// Rows 1..14 of a graphics pointer of kind 1..6 built over the 8x14 cell in pixel columns 4..11,
-// then the transparent rows 0 and 15.
+// One of rows 1..14 of a graphics pointer of kind 1..6 over the 8x14 cell in pixel columns
+// 4..11; `glyph` is the glyph row already moved into those columns.
+MaskPair GraphicsMasks(int kind, int glyph) {
+  switch (kind) {
+    case 1:
+      return {0xFFFF, 0x0FF0};
+    case 2:
+      return {0xF00F, 0xF00F};
+    case 3:
+      return {0xFFFF, ~glyph & 0x0FF0};
+    case 4:
+      return {0xFFFF, glyph};
+    case 5:
+      return {0xF00F, ~glyph & 0x0FF0};
+    default:
+      return {0xF00F, glyph};
+  }
+}
+
+// Rows 1..14 from the kind (reading the glyph only for the kinds that show it), then the
+// transparent rows 0 and 15.
 void FillGraphicsMasks(int kind, int character, platform::Array<int16_t>& masks) {
   for (int r = 1; r <= 14; ++r) {
     const int glyph = (kind >= 3) ? GlyphRow(character, r - 1) << 4 : 0;
-    int screen_mask = 0xFFFF;
-    int pointer_mask = 0;
-    switch (kind) {
-      case 1:
-        screen_mask = 0xFFFF, pointer_mask = 0x0FF0;
-        break;
-      case 2:
-        screen_mask = 0xF00F, pointer_mask = 0xF00F;
-        break;
-      case 3:
-        screen_mask = 0xFFFF, pointer_mask = ~glyph & 0x0FF0;
-        break;
-      case 4:
-        screen_mask = 0xFFFF, pointer_mask = glyph;
-        break;
-      case 5:
-        screen_mask = 0xF00F, pointer_mask = ~glyph & 0x0FF0;
-        break;
-      default:
-        screen_mask = 0xF00F, pointer_mask = glyph;
-        break;
-    }
-    masks(r) = Hex(static_cast<unsigned>(screen_mask));
-    masks(16 + r) = Hex(static_cast<unsigned>(pointer_mask));
+    const MaskPair row = GraphicsMasks(kind, glyph);
+    masks(r) = Hex(static_cast<unsigned>(row.screen));
+    masks(16 + r) = Hex(static_cast<unsigned>(row.pointer));
   }
   masks(0) = Hex(0xFFFF);
   masks(15) = Hex(0xFFFF);
@@ -273,13 +272,11 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
       return;
     }
     if (screen_type == 1) {
-      int screen_mask = 0;
-      int pointer_mask = 0;
-      TextMasks(kind, character, screen_mask, pointer_mask);
+      const MaskPair text_masks = TextMasks(kind, character);
       record.ax = 0x0A;
       record.bx = 0;
-      record.cx = Hex(static_cast<unsigned>(screen_mask));
-      record.dx = Hex(static_cast<unsigned>(pointer_mask));
+      record.cx = Hex(static_cast<unsigned>(text_masks.screen));
+      record.dx = Hex(static_cast<unsigned>(text_masks.pointer));
       CallDriver();
     } else {
       FillGraphicsMasks(kind, character, masks);

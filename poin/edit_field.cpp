@@ -50,6 +50,59 @@ void RefusalBeep() {
   platform::Tone(9999, 1);
 }
 
+enum class EditAction {
+  kClearField,
+  kBackspace,
+  kEnter,
+  kCtrlEnter,
+  kType,
+  kLeft,
+  kRight,
+  kNone,
+  kHome,
+  kEnd,
+  kDelete,
+  kBeep,
+};
+
+// What a key string asks of the editor. Only the last character of an extended key counts, so a
+// refused wait (three characters of code 255) is an extended key that beeps. Control characters
+// other than the four with a meaning are typed like any other.
+EditAction ActionFor(const std::string& key) {
+  const auto code = static_cast<unsigned char>(key.back());
+  if (key.size() == 1) {
+    switch (code) {
+      case 27:
+        return EditAction::kClearField;
+      case 8:
+        return EditAction::kBackspace;
+      case 13:
+        return EditAction::kEnter;
+      case 10:
+        return EditAction::kCtrlEnter;
+      default:
+        return EditAction::kType;
+    }
+  }
+  switch (code) {
+    case 75:
+      return EditAction::kLeft;
+    case 77:
+      return EditAction::kRight;
+    case 82:
+      // The keyboard has flipped the Insert toggle; the next wait shows the new cursor.
+      return EditAction::kNone;
+    case 71:
+      return EditAction::kHome;
+    case 79:
+      return EditAction::kEnd;
+    case 83:
+      return EditAction::kDelete;
+    default:
+      return EditAction::kBeep;
+  }
+}
+
 // The state of one call: where the field is, how it is drawn, and the cursor within the text.
 class Field {
  public:
@@ -88,53 +141,46 @@ class Field {
       std::string key;
       if (!Wait(cursor_size, key)) return kWaitRefused;
       if (key.empty()) continue;
-      const auto code = static_cast<unsigned char>(key.back());
-      if (key.size() == 1) {
-        switch (code) {
-          case 27:
-            Clear();
-            text_.clear();
-            break;
-          case 8:
-            if (position_ == 0) {
-              RefusalBeep();
-            } else {
-              --position_;
-              DeleteAtPosition();
-            }
-            break;
-          case 13:
-            return kEndedWithEnter;
-          case 10:
-            return kEndedWithCtrlEnter;
-          default:
-            Type(key[0]);
-            break;
-        }
-      } else {
-        switch (code) {
-          case 75:
-            --position_;
-            break;
-          case 77:
-            ++position_;
-            break;
-          case 82:
-            // The keyboard has flipped the Insert toggle; the next wait shows the new cursor.
-            break;
-          case 71:
-            position_ = 0;
-            break;
-          case 79:
-            position_ = static_cast<int>(text_.size());
-            break;
-          case 83:
-            DeleteAtPosition();
-            break;
-          default:
+      switch (ActionFor(key)) {
+        case EditAction::kClearField:
+          Clear();
+          text_.clear();
+          break;
+        case EditAction::kBackspace:
+          if (position_ == 0) {
             RefusalBeep();
-            break;
-        }
+          } else {
+            --position_;
+            DeleteAtPosition();
+          }
+          break;
+        case EditAction::kEnter:
+          return kEndedWithEnter;
+        case EditAction::kCtrlEnter:
+          return kEndedWithCtrlEnter;
+        case EditAction::kType:
+          Type(key[0]);
+          break;
+        case EditAction::kLeft:
+          --position_;
+          break;
+        case EditAction::kRight:
+          ++position_;
+          break;
+        case EditAction::kNone:
+          break;
+        case EditAction::kHome:
+          position_ = 0;
+          break;
+        case EditAction::kEnd:
+          position_ = static_cast<int>(text_.size());
+          break;
+        case EditAction::kDelete:
+          DeleteAtPosition();
+          break;
+        case EditAction::kBeep:
+          RefusalBeep();
+          break;
       }
     }
   }

@@ -8,7 +8,9 @@
 
 namespace tinto {
 
-int16_t Ic(int index) { return State().interface_colours(index); }
+int16_t Ic(int index) {
+  return State().interface_colours(index);
+}
 
 void Print(const std::string& text, int row, int column, int foreground, int background) {
   ProgramState& s = State();

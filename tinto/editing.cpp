@@ -21,8 +21,8 @@ namespace {
 using platform::Chr;
 using platform::Spaces;
 
-constexpr int16_t kEditWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown |
-                                   kurs::kCellUnits;  // 0x207
+constexpr int16_t kEditWaitFlags =
+    kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown | kurs::kCellUnits;  // 0x207
 constexpr int kSampleEntry = 8;
 
 // The text of the levels of the sample colour, padded to 21 characters so that it always
@@ -83,11 +83,20 @@ void LevelToEgaBits() {
   ProgramState& s = State();
   // Level 1 is the two-thirds bit, level 2 the one-third bit, level 3 both.
   switch (s.level_in) {
-    case 0: s.ega_bits = 0; break;
-    case 1: s.ega_bits = 1; break;
-    case 2: s.ega_bits = 8; break;
-    case 3: s.ega_bits = 9; break;
-    default: break;
+    case 0:
+      s.ega_bits = 0;
+      break;
+    case 1:
+      s.ega_bits = 1;
+      break;
+    case 2:
+      s.ega_bits = 8;
+      break;
+    case 3:
+      s.ega_bits = 9;
+      break;
+    default:
+      break;
   }
 }
 
@@ -215,17 +224,30 @@ void EditByNumber() {
       command = EditCommandFor(code);
     }
     switch (command) {
-      case EditCommand::kRedDown: --s.red_level; break;
-      case EditCommand::kRedUp: ++s.red_level; break;
-      case EditCommand::kGreenDown: --s.green_level; break;
-      case EditCommand::kGreenUp: ++s.green_level; break;
-      case EditCommand::kBlueDown: --s.blue_level; break;
-      case EditCommand::kBlueUp: ++s.blue_level; break;
+      case EditCommand::kRedDown:
+        --s.red_level;
+        break;
+      case EditCommand::kRedUp:
+        ++s.red_level;
+        break;
+      case EditCommand::kGreenDown:
+        --s.green_level;
+        break;
+      case EditCommand::kGreenUp:
+        ++s.green_level;
+        break;
+      case EditCommand::kBlueDown:
+        --s.blue_level;
+        break;
+      case EditCommand::kBlueUp:
+        ++s.blue_level;
+        break;
       case EditCommand::kEnterNumber:
         EnterColourNumber();
         SplitColour();
         break;
-      case EditCommand::kNone: break;
+      case EditCommand::kNone:
+        break;
     }
     s.work_colour = ApplyLevels(s);
     platform::SetPaletteEntry(kSampleEntry, s.work_colour);

@@ -20,7 +20,9 @@
 namespace tinto {
 namespace {
 
-std::string Cp(const char* utf8) { return platform::Cp866FromUtf8(utf8); }
+std::string Cp(const char* utf8) {
+  return platform::Cp866FromUtf8(utf8);
+}
 
 // Attributes of the start-up screen: its palette is all black but for these, so that the
 // picture drawn in attributes 1 and 14 appears only when the fade lights them.
@@ -67,10 +69,20 @@ void SetFadeLevel(ProgramState& s, int i) {
 // The rectangle of the whole screen of a screen kind, or false for no screen.
 bool ScreenExtent(int32_t screen_kind, int& right, int& bottom) {
   switch (screen_kind) {
-    case kEgaMode: right = 639; bottom = 349; return true;
-    case kVgaMode: right = 639; bottom = 479; return true;
-    case k256Kind: right = 319; bottom = 199; return true;
-    default: return false;
+    case kEgaMode:
+      right = 639;
+      bottom = 349;
+      return true;
+    case kVgaMode:
+      right = 639;
+      bottom = 479;
+      return true;
+    case k256Kind:
+      right = 319;
+      bottom = 199;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -10,11 +10,11 @@ bool IsWaitRefusal(const std::string& key_string) {
   return key_string.size() == 3 && key_string == std::string(3, '\xFF');
 }
 
-void WaitForInput(int16_t row, int16_t column, int16_t cursor_size, int16_t flags,
-                  int16_t& buttons, int16_t& mouse_row, int16_t& mouse_column,
-                  int16_t cursor_colour, std::string& key_string) {
-  kurs::WaitInput(row, column, cursor_size, flags, buttons, mouse_row, mouse_column,
-                  cursor_colour, State().page, key_string);
+void WaitForInput(int16_t row, int16_t column, int16_t cursor_size, int16_t flags, int16_t& buttons,
+                  int16_t& mouse_row, int16_t& mouse_column, int16_t cursor_colour,
+                  std::string& key_string) {
+  kurs::WaitInput(row, column, cursor_size, flags, buttons, mouse_row, mouse_column, cursor_colour,
+                  State().page, key_string);
   if (IsWaitRefusal(key_string)) platform::SleepOneTick(platform::Wake::kOnInput);
 }
 

@@ -6,15 +6,25 @@ namespace tinto {
 namespace {
 
 // The row of component k's bar in a 16-colour screen.
-constexpr int RowOfComponent(int32_t component) { return 2 * component + 10; }
+constexpr int RowOfComponent(int32_t component) {
+  return 2 * component + 10;
+}
 
-MouseAction16 Key16(int32_t code) { return {MouseAction16::Kind::kExtendedKey, code}; }
+MouseAction16 Key16(int32_t code) {
+  return {MouseAction16::Kind::kExtendedKey, code};
+}
 
-MouseAction16 Ignore16() { return {MouseAction16::Kind::kIgnore, 0}; }
+MouseAction16 Ignore16() {
+  return {MouseAction16::Kind::kIgnore, 0};
+}
 
-MouseAction16 Marker16() { return {MouseAction16::Kind::kMarkerStep, 0}; }
+MouseAction16 Marker16() {
+  return {MouseAction16::Kind::kMarkerStep, 0};
+}
 
-MouseAction16 Escape16() { return {MouseAction16::Kind::kEscape, 0}; }
+MouseAction16 Escape16() {
+  return {MouseAction16::Kind::kEscape, 0};
+}
 
 // A left click: on the current component's bar and arrows, on another component's row, or on
 // the key help lines below the bars, whose arrows and halves are the targets.
@@ -60,7 +70,9 @@ MouseAction16 LeftClick16(int row, int column, int32_t maximum_level, int32_t cu
   }
 }
 
-MouseAction256 Key256(int32_t code) { return {MouseAction256::Kind::kKey, code}; }
+MouseAction256 Key256(int32_t code) {
+  return {MouseAction256::Kind::kKey, code};
+}
 
 }  // namespace
 
@@ -90,23 +102,40 @@ MouseAction16 TranslateMouse16(int buttons, int row, int column, int32_t maximum
 
 Command16 CommandFor16(int32_t code) {
   switch (code) {
-    case kAltE: return Command16::kEgaScreen;
-    case kAltV: return Command16::kVgaScreen;
-    case kAltH: return Command16::k256Screen;
-    case kUpKey: return Command16::kPreviousComponent;
-    case kDownKey: return Command16::kNextComponent;
-    case kHomeKey: return Command16::kCurrentToMinimum;
-    case kEndKey: return Command16::kCurrentToMaximum;
-    case kLeftKey: return Command16::kCurrentDown;
-    case kRightKey: return Command16::kCurrentUp;
-    case kDelKey: return Command16::kAllToDefault;
-    case kCtrlHome: return Command16::kAllToMinimum;
-    case kCtrlEnd: return Command16::kAllToMaximum;
-    case kCtrlLeft: return Command16::kAllDown;
-    case kCtrlRight: return Command16::kAllUp;
-    case kAltIns: return Command16::kEditByNumber;
-    case kNoKey: return Command16::kMarkerStep;
-    default: return Command16::kNone;
+    case kAltE:
+      return Command16::kEgaScreen;
+    case kAltV:
+      return Command16::kVgaScreen;
+    case kAltH:
+      return Command16::k256Screen;
+    case kUpKey:
+      return Command16::kPreviousComponent;
+    case kDownKey:
+      return Command16::kNextComponent;
+    case kHomeKey:
+      return Command16::kCurrentToMinimum;
+    case kEndKey:
+      return Command16::kCurrentToMaximum;
+    case kLeftKey:
+      return Command16::kCurrentDown;
+    case kRightKey:
+      return Command16::kCurrentUp;
+    case kDelKey:
+      return Command16::kAllToDefault;
+    case kCtrlHome:
+      return Command16::kAllToMinimum;
+    case kCtrlEnd:
+      return Command16::kAllToMaximum;
+    case kCtrlLeft:
+      return Command16::kAllDown;
+    case kCtrlRight:
+      return Command16::kAllUp;
+    case kAltIns:
+      return Command16::kEditByNumber;
+    case kNoKey:
+      return Command16::kMarkerStep;
+    default:
+      return Command16::kNone;
   }
 }
 
@@ -143,14 +172,22 @@ EditClick TranslateEditClick(int row, int column) {
 
 EditCommand EditCommandFor(int32_t code) {
   switch (code) {
-    case kLeftKey: return EditCommand::kRedDown;
-    case kRightKey: return EditCommand::kRedUp;
-    case kCtrlLeft: return EditCommand::kGreenDown;
-    case kCtrlRight: return EditCommand::kGreenUp;
-    case kAltLeft: return EditCommand::kBlueDown;
-    case kAltRight: return EditCommand::kBlueUp;
-    case kAltIns: return EditCommand::kEnterNumber;
-    default: return EditCommand::kNone;
+    case kLeftKey:
+      return EditCommand::kRedDown;
+    case kRightKey:
+      return EditCommand::kRedUp;
+    case kCtrlLeft:
+      return EditCommand::kGreenDown;
+    case kCtrlRight:
+      return EditCommand::kGreenUp;
+    case kAltLeft:
+      return EditCommand::kBlueDown;
+    case kAltRight:
+      return EditCommand::kBlueUp;
+    case kAltIns:
+      return EditCommand::kEnterNumber;
+    default:
+      return EditCommand::kNone;
   }
 }
 
@@ -217,22 +254,38 @@ MouseAction256 TextAreaKey256(int text_row, int text_column) {
 
 Command256 CommandFor256(int32_t code) {
   switch (code) {
-    case kAltE: return Command256::kEgaScreen;
-    case kAltV: return Command256::kVgaScreen;
-    case kF1: return Command256::kHelp;
-    case kAltIns: return Command256::kReset;
-    case kF6: return Command256::kEditStep;
-    case kLeftKey: return Command256::kRedDown;
-    case kRightKey: return Command256::kRedUp;
-    case kCtrlLeft: return Command256::kGreenDown;
-    case kCtrlRight: return Command256::kGreenUp;
-    case kAltLeft: return Command256::kBlueDown;
-    case kAltRight: return Command256::kBlueUp;
-    case kHomeKey: return Command256::kCursorLeft;
-    case kEndKey: return Command256::kCursorRight;
-    case kPgUpKey: return Command256::kCursorUp;
-    case kPgDnKey: return Command256::kCursorDown;
-    default: return Command256::kNone;
+    case kAltE:
+      return Command256::kEgaScreen;
+    case kAltV:
+      return Command256::kVgaScreen;
+    case kF1:
+      return Command256::kHelp;
+    case kAltIns:
+      return Command256::kReset;
+    case kF6:
+      return Command256::kEditStep;
+    case kLeftKey:
+      return Command256::kRedDown;
+    case kRightKey:
+      return Command256::kRedUp;
+    case kCtrlLeft:
+      return Command256::kGreenDown;
+    case kCtrlRight:
+      return Command256::kGreenUp;
+    case kAltLeft:
+      return Command256::kBlueDown;
+    case kAltRight:
+      return Command256::kBlueUp;
+    case kHomeKey:
+      return Command256::kCursorLeft;
+    case kEndKey:
+      return Command256::kCursorRight;
+    case kPgUpKey:
+      return Command256::kCursorUp;
+    case kPgDnKey:
+      return Command256::kCursorDown;
+    default:
+      return Command256::kNone;
   }
 }
 

@@ -25,7 +25,9 @@ constexpr int16_t kLoopWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::
 constexpr int kMarkColumn = 12;
 constexpr int kCheckMark = 251;
 
-int RowOf(int32_t component) { return 2 * component + 10; }
+int RowOf(int32_t component) {
+  return 2 * component + 10;
+}
 
 // The background, the table header and the colour table with its samples.
 void DrawColourTable(const ProgramState& s) {
@@ -162,8 +164,8 @@ bool MouseToKeyCode(ProgramState& s, int32_t& code) {
 NextScreen SixteenColourEventLoop(ProgramState& s) {
   for (;;) {
     platform::PollPoint();
-    WaitForInput(1, 1, 0, kLoopWaitFlags, s.buttons, s.mouse_row, s.mouse_column,
-                 Ic(kTextColour), s.key_string);
+    WaitForInput(1, 1, 0, kLoopWaitFlags, s.buttons, s.mouse_row, s.mouse_column, Ic(kTextColour),
+                 s.key_string);
     if (s.buttons != kNoButton) WaitForRelease(1, 1, s.buttons);
     int32_t code = kNoKey;
     if (!MouseToKeyCode(s, code)) continue;

@@ -23,10 +23,12 @@ using platform::Chr;
 
 constexpr int16_t kLoopWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown |
                                    kurs::kRightDown | kurs::kMouseMoved;  // 0x10F
-constexpr int16_t kPointerCharacter = 43;  // "+"
+constexpr int16_t kPointerCharacter = 43;                                 // "+"
 
 // The storage cells are entries 16..31, the second column of the field.
-bool IsStorageEntry(int entry) { return entry > 15 && entry < 32; }
+bool IsStorageEntry(int entry) {
+  return entry > 15 && entry < 32;
+}
 
 // Floor division, for cursor positions that a key has just moved below 0.
 int FloorDiv(int value, int divisor) {
@@ -34,7 +36,9 @@ int FloorDiv(int value, int divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-std::string Cp(const char* utf8) { return platform::Cp866FromUtf8(utf8); }
+std::string Cp(const char* utf8) {
+  return platform::Cp866FromUtf8(utf8);
+}
 
 void SetUpMouse(ProgramState& s, int16_t operations) {
   mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, operations, kPointerCharacter,
@@ -283,9 +287,9 @@ void Recolour256() {
     int32_t addition;
   };
   const Group groups[] = {
-      {32, 47, green + blue}, {48, 63, blue},   {64, 79, blue + red}, {80, 95, red},
-      {96, 111, green + red}, {112, 127, green}, {128, 159, blue},    {160, 191, green},
-      {192, 223, red},        {224, 231, blue},  {232, 239, green},   {240, 247, red},
+      {32, 47, green + blue}, {48, 63, blue},    {64, 79, blue + red}, {80, 95, red},
+      {96, 111, green + red}, {112, 127, green}, {128, 159, blue},     {160, 191, green},
+      {192, 223, red},        {224, 231, blue},  {232, 239, green},    {240, 247, red},
   };
   for (const Group& group : groups) {
     for (int entry = group.first; entry <= group.last; ++entry) {
@@ -313,8 +317,8 @@ void SnapCursor256() {
   // Only a cursor moved by keys jumps to the centre of its cell; one that follows the mouse
   // stays under the pointer.
   if (s.keyboard_move != 0) {
-    s.cursor_x = static_cast<int16_t>(FloorDiv(s.cursor_x, s.cell_width) * s.cell_width +
-                                      s.cell_width / 2);
+    s.cursor_x =
+        static_cast<int16_t>(FloorDiv(s.cursor_x, s.cell_width) * s.cell_width + s.cell_width / 2);
     s.cursor_y = static_cast<int16_t>(FloorDiv(s.cursor_y, s.cell_height) * s.cell_height +
                                       s.cell_height / 2);
   }

@@ -16,7 +16,9 @@ using platform::Spaces;
 
 // Texts are written here in UTF-8 so that they stay readable; the program shows them in code
 // page 866.
-std::string Cp(const char* utf8) { return platform::Cp866FromUtf8(utf8); }
+std::string Cp(const char* utf8) {
+  return platform::Cp866FromUtf8(utf8);
+}
 
 // A colour value from its three six-bit components.
 constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
@@ -38,11 +40,10 @@ void FillDefaultPalettes(ProgramState& s) {
   // VGA: the same mixtures at level 42 and 63 with grey 21 between them. Entry 6 is red and
   // green at the same level (not the brown of the adapter's own table), so that the defaults
   // are exactly what the base levels rebuild.
-  const int32_t vga[16] = {
-      Rgb(0, 0, 0),    Rgb(0, 0, 42),   Rgb(0, 42, 0),   Rgb(0, 42, 42),
-      Rgb(42, 0, 0),   Rgb(42, 0, 42),  Rgb(42, 42, 0),  Rgb(42, 42, 42),
-      Rgb(21, 21, 21), Rgb(0, 0, 63),   Rgb(0, 63, 0),   Rgb(0, 63, 63),
-      Rgb(63, 0, 0),   Rgb(63, 0, 63),  Rgb(63, 63, 0),  Rgb(63, 63, 63)};
+  const int32_t vga[16] = {Rgb(0, 0, 0),    Rgb(0, 0, 42),  Rgb(0, 42, 0),  Rgb(0, 42, 42),
+                           Rgb(42, 0, 0),   Rgb(42, 0, 42), Rgb(42, 42, 0), Rgb(42, 42, 42),
+                           Rgb(21, 21, 21), Rgb(0, 0, 63),  Rgb(0, 63, 0),  Rgb(0, 63, 63),
+                           Rgb(63, 0, 0),   Rgb(63, 0, 63), Rgb(63, 63, 0), Rgb(63, 63, 63)};
   for (int entry = 0; entry <= 15; ++entry) s.vga_default(entry) = vga[entry];
 }
 
@@ -75,8 +76,7 @@ void FillBase256(ProgramState& s) {
 
 void FillTextTables(ProgramState& s) {
   // The first letter of the third heading is a Latin H, as the program has always shown it.
-  s.table_header = Cp(
-      "        СОСТАВ  ЦВЕТА             ОБРАЗЕЦ         HОМЕР ЦВЕТА В ПАЛИТРЕ");
+  s.table_header = Cp("        СОСТАВ  ЦВЕТА             ОБРАЗЕЦ         HОМЕР ЦВЕТА В ПАЛИТРЕ");
 
   // Mixture names are right-aligned in 25 characters so that they end next to their samples.
   s.mixture_names(1) = Cp("                    синий");
@@ -94,18 +94,18 @@ void FillTextTables(ProgramState& s) {
 
   // The columns of the arrows and of the second halves are the mouse targets of the 16-colour
   // event loop, so the padding here is part of the interface.
-  s.main_help(1) = Cp(
-      "    <Alt>+`E` - режим EGA;   <Alt>+`V` - режим VGA;   <Alt>+`H` - режим 256");
+  s.main_help(1) =
+      Cp("    <Alt>+`E` - режим EGA;   <Alt>+`V` - режим VGA;   <Alt>+`H` - режим 256");
   s.main_help(2) = Cp("      Del -установить стандаpтную палитpу") + Spaces(12) + kUp + " " +
                    kDown + Cp(" -сменить текущий цвет");
   s.main_help(3) = "      " + kLeft + " " + kRight + Cp(" -изменить яpкость текущего цвета") +
                    "    Ctrl+  " + kLeft + " " + kRight + Cp(" -изменить яpкость всех");
-  s.main_help(4) = Cp("     Home -текущий на минимум") + Spaces(17) +
-                   Cp("Ctrl+ Home -все на минимум");
-  s.main_help(5) = Cp("      End -текущий на максимум") + Spaces(16) +
-                   Cp("Ctrl+  End -все на максимум");
-  s.main_help(6) = Cp(" Alt+ Ins -pедактиpовать по номеpу") + Spaces(19) +
-                   Cp("Esc -выход из пpогpаммы");
+  s.main_help(4) =
+      Cp("     Home -текущий на минимум") + Spaces(17) + Cp("Ctrl+ Home -все на минимум");
+  s.main_help(5) =
+      Cp("      End -текущий на максимум") + Spaces(16) + Cp("Ctrl+  End -все на максимум");
+  s.main_help(6) =
+      Cp(" Alt+ Ins -pедактиpовать по номеpу") + Spaces(19) + Cp("Esc -выход из пpогpаммы");
   s.main_help(7) = Cp("мышь на стpелках:");
   s.main_help(8) = Cp(" левая кнопка - изменить яpкость текущего цвета");
   s.main_help(9) = Cp("пpавая кнопка - изменить яpкость всех");

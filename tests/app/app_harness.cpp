@@ -16,20 +16,24 @@ namespace app_test {
 
 using platform::PcKey;
 
-std::string Cp(const std::string& utf8) { return platform::Cp866FromUtf8(utf8); }
+std::string Cp(const std::string& utf8) {
+  return platform::Cp866FromUtf8(utf8);
+}
 
 AppRun::AppRun() = default;
 
-void AppRun::Key(PcKey key, platform::KeyMods mods) { machine.Key(key, mods); }
+void AppRun::Key(PcKey key, platform::KeyMods mods) {
+  machine.Key(key, mods);
+}
 
 void AppRun::Keys(const std::string& keys) {
   static const std::map<std::string, PcKey> kNamed = {
-      {"Esc", PcKey::kEsc},     {"Enter", PcKey::kEnter}, {"Space", PcKey::kSpace},
-      {"F1", PcKey::kF1},       {"F6", PcKey::kF6},       {"Up", PcKey::kUp},
-      {"Down", PcKey::kDown},   {"Left", PcKey::kLeft},   {"Right", PcKey::kRight},
-      {"Home", PcKey::kHome},   {"End", PcKey::kEnd},     {"PgUp", PcKey::kPageUp},
-      {"PgDn", PcKey::kPageDown}, {"Del", PcKey::kDelete}, {"Ins", PcKey::kInsert},
-      {"BS", PcKey::kBackspace}, {"E", PcKey::kE},        {"V", PcKey::kV},
+      {"Esc", PcKey::kEsc},       {"Enter", PcKey::kEnter}, {"Space", PcKey::kSpace},
+      {"F1", PcKey::kF1},         {"F6", PcKey::kF6},       {"Up", PcKey::kUp},
+      {"Down", PcKey::kDown},     {"Left", PcKey::kLeft},   {"Right", PcKey::kRight},
+      {"Home", PcKey::kHome},     {"End", PcKey::kEnd},     {"PgUp", PcKey::kPageUp},
+      {"PgDn", PcKey::kPageDown}, {"Del", PcKey::kDelete},  {"Ins", PcKey::kInsert},
+      {"BS", PcKey::kBackspace},  {"E", PcKey::kE},         {"V", PcKey::kV},
       {"H", PcKey::kH},
   };
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -59,7 +63,9 @@ void AppRun::Keys(const std::string& keys) {
   }
 }
 
-void AppRun::MoveTo(double x, double y) { machine.MoveMouse(x, y); }
+void AppRun::MoveTo(double x, double y) {
+  machine.MoveMouse(x, y);
+}
 
 void AppRun::Click(double x, double y, platform::MouseButton button) {
   machine.MoveMouse(x, y);
@@ -83,18 +89,24 @@ void AppRun::Check(std::function<void()> check) {
   machine.host.Enqueue(platform::ObserveEvent{std::move(check)});
 }
 
-int AppRun::Run() { return platform::RunProgram(tinto::Program); }
+int AppRun::Run() {
+  return platform::RunProgram(tinto::Program);
+}
 
-int PixelAt(int x, int y) { return platform::Pc().adapter().Pixel(x, y); }
+int PixelAt(int x, int y) {
+  return platform::Pc().adapter().Pixel(x, y);
+}
 
-int32_t PaletteAt(int attribute) { return platform::Pc().adapter().PaletteEntry(attribute); }
+int32_t PaletteAt(int attribute) {
+  return platform::Pc().adapter().PaletteEntry(attribute);
+}
 
 ::testing::AssertionResult AllPixels(int x1, int y1, int x2, int y2, int attribute) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       if (PixelAt(x, y) != attribute) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << PixelAt(x, y) << ", not " << attribute;
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << PixelAt(x, y) << ", not " << attribute;
       }
     }
   }
@@ -143,8 +155,7 @@ namespace {
   adapter.cursor_x_fixed = cursor_x;
   adapter.cursor_y_fixed = cursor_y;
   if (status != -1) {
-    return ::testing::AssertionFailure() << "drawing " << what << " was refused, status "
-                                         << status;
+    return ::testing::AssertionFailure() << "drawing " << what << " was refused, status " << status;
   }
   if (!difference.str().empty()) {
     return ::testing::AssertionFailure() << what << ": " << difference.str();
@@ -158,8 +169,8 @@ std::string Describe(const std::string& text) {
 
 }  // namespace
 
-::testing::AssertionResult ShowsText(int row, int column, const std::string& text,
-                                     int foreground, int background) {
+::testing::AssertionResult ShowsText(int row, int column, const std::string& text, int foreground,
+                                     int background) {
   const int x = 8 * (column - 1);
   const int y = 14 * (row - 1);
   const int x2 = x + 8 * static_cast<int>(text.size()) - 1;
@@ -215,7 +226,8 @@ Snapshot TakeSnapshot() {
       for (int x = 0; x < snapshot.width; ++x) snapshot.pixels.push_back(adapter.Pixel(x, y));
     }
   }
-  for (int a = 0; a < adapter.mode().colours; ++a) snapshot.palette.push_back(adapter.PaletteEntry(a));
+  for (int a = 0; a < adapter.mode().colours; ++a)
+    snapshot.palette.push_back(adapter.PaletteEntry(a));
   return snapshot;
 }
 
@@ -232,9 +244,9 @@ Snapshot TakeSnapshot() {
       }
       const std::size_t i = static_cast<std::size_t>(y * before.width + x);
       if (before.pixels[i] != after.pixels[i]) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") was "
-                                             << int{before.pixels[i]} << ", is "
-                                             << int{after.pixels[i]};
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") was " << int{before.pixels[i]} << ", is "
+               << int{after.pixels[i]};
       }
     }
   }

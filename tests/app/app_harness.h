@@ -36,8 +36,7 @@ class AppRun {
   void Click(double x, double y, platform::MouseButton button = platform::MouseButton::kLeft);
   void ClickBoth(double x, double y);
   // A click in the middle of a text cell of a 16-colour screen (rows and columns from 1).
-  void ClickCell(int row, int column,
-                 platform::MouseButton button = platform::MouseButton::kLeft);
+  void ClickCell(int row, int column, platform::MouseButton button = platform::MouseButton::kLeft);
 
   // Runs `check` when the program next waits for input, after everything queued before it.
   void Check(std::function<void()> check);

@@ -29,7 +29,8 @@ using app_test::ShowsText;
 using app_test::Snapshot;
 using app_test::TakeSnapshot;
 
-const std::string kFirstLine = Cp("        Эта программа предназначена для подбора цветов и их сочетаний.");
+const std::string kFirstLine =
+    Cp("        Эта программа предназначена для подбора цветов и их сочетаний.");
 const std::string kLastLongLine = Cp("что, впрочем, для глаза все равно незаметно).");
 const std::string kFirstShortLine = Cp("     На экран выведены 256  окошек  разного  размера,");
 const std::string kLastShortLine = Cp("жить на 4 (и при желании прибавить 3).");
@@ -72,21 +73,47 @@ TEST(HelpScreen, OverEveryScreenAndWaitThenBackPixelForPixel) {
   const auto nothing = [](AppRun&) {};
   const HelpCase cases[] = {
       {"EGA", nothing, f1, ExpectEgaHelp, {}, nothing, [] {}},
-      {"VGA", [](AppRun& run) { run.Keys("<Alt+V><Right>"); }, f1, ExpectVgaHelp, {}, nothing,
+      {"VGA",
+       [](AppRun& run) { run.Keys("<Alt+V><Right>"); },
+       f1,
+       ExpectVgaHelp,
+       {},
+       nothing,
        [] {}},
-      {"256", [](AppRun& run) { run.Keys("<Alt+H><Right>"); }, f1, Expect256Help, {0, 0, 3, 0},
-       nothing, [] {}},
-      {"the F1 label of the 256-colour screen", [](AppRun& run) { run.Keys("<Alt+H>"); },
-       [](AppRun& run) { run.Click(6 * 30 + 3, 8 * 18 + 4); }, Expect256Help, {0, 0, 3, 0},
-       nothing, [] {}},
-      {"the editing mode", [](AppRun& run) { run.Keys("<Alt+Ins><Right>"); }, f1, ExpectEgaHelp,
-       {80, 26, 87, 27}, [](AppRun& run) { run.Keys("<Right>"); },
+      {"256",
+       [](AppRun& run) { run.Keys("<Alt+H><Right>"); },
+       f1,
+       Expect256Help,
+       {0, 0, 3, 0},
+       nothing,
+       [] {}},
+      {"the F1 label of the 256-colour screen",
+       [](AppRun& run) { run.Keys("<Alt+H>"); },
+       [](AppRun& run) { run.Click(6 * 30 + 3, 8 * 18 + 4); },
+       Expect256Help,
+       {0, 0, 3, 0},
+       nothing,
+       [] {}},
+      {"the editing mode",
+       [](AppRun& run) { run.Keys("<Alt+Ins><Right>"); },
+       f1,
+       ExpectEgaHelp,
+       {80, 26, 87, 27},
+       [](AppRun& run) { run.Keys("<Right>"); },
        [] { EXPECT_EQ(PaletteAt(8), 32); }},
-      {"the colour-number field", [](AppRun& run) { run.Keys("<Alt+V><Alt+Ins><Alt+Ins>"); }, f1,
-       ExpectVgaHelp, {0, 14, 639, 27}, [](AppRun& run) { run.Keys("<Esc>63<Enter>"); },
+      {"the colour-number field",
+       [](AppRun& run) { run.Keys("<Alt+V><Alt+Ins><Alt+Ins>"); },
+       f1,
+       ExpectVgaHelp,
+       {0, 14, 639, 27},
+       [](AppRun& run) { run.Keys("<Esc>63<Enter>"); },
        [] { EXPECT_EQ(PaletteAt(8), 63); }},
-      {"the step field", [](AppRun& run) { run.Keys("<Alt+H><F6>"); }, f1, Expect256Help,
-       {272, 150, 279, 167}, [](AppRun& run) { run.Keys("<Esc>3<Enter><Right>"); },
+      {"the step field",
+       [](AppRun& run) { run.Keys("<Alt+H><F6>"); },
+       f1,
+       Expect256Help,
+       {272, 150, 279, 167},
+       [](AppRun& run) { run.Keys("<Esc>3<Enter><Right>"); },
        [] { EXPECT_EQ(PaletteAt(80), 197376 + 3); }},
   };
   for (const HelpCase& c : cases) {

@@ -80,24 +80,33 @@ TEST(TranslateMouse16, EveryTargetOfTheSixteenColourScreens) {
       {"a third button", 4, 12, 15, 3, 1, {Kind16::kIgnore, 0}},
   };
   for (const Mouse16Case& c : cases) {
-    EXPECT_EQ(tinto::TranslateMouse16(c.buttons, c.row, c.column, c.maximum, c.current),
-              c.expected)
+    EXPECT_EQ(tinto::TranslateMouse16(c.buttons, c.row, c.column, c.maximum, c.current), c.expected)
         << c.what;
   }
 }
 
 TEST(CommandFor16, KeyCodes) {
   const std::pair<int, Command16> cases[] = {
-      {18, Command16::kEgaScreen},        {47, Command16::kVgaScreen},
-      {35, Command16::k256Screen},        {72, Command16::kPreviousComponent},
-      {80, Command16::kNextComponent},    {71, Command16::kCurrentToMinimum},
-      {79, Command16::kCurrentToMaximum}, {75, Command16::kCurrentDown},
-      {77, Command16::kCurrentUp},        {83, Command16::kAllToDefault},
-      {119, Command16::kAllToMinimum},    {117, Command16::kAllToMaximum},
-      {115, Command16::kAllDown},         {116, Command16::kAllUp},
-      {162, Command16::kEditByNumber},    {0, Command16::kMarkerStep},
-      {59, Command16::kNone},             {64, Command16::kNone},
-      {73, Command16::kNone},             {255, Command16::kNone},
+      {18, Command16::kEgaScreen},
+      {47, Command16::kVgaScreen},
+      {35, Command16::k256Screen},
+      {72, Command16::kPreviousComponent},
+      {80, Command16::kNextComponent},
+      {71, Command16::kCurrentToMinimum},
+      {79, Command16::kCurrentToMaximum},
+      {75, Command16::kCurrentDown},
+      {77, Command16::kCurrentUp},
+      {83, Command16::kAllToDefault},
+      {119, Command16::kAllToMinimum},
+      {117, Command16::kAllToMaximum},
+      {115, Command16::kAllDown},
+      {116, Command16::kAllUp},
+      {162, Command16::kEditByNumber},
+      {0, Command16::kMarkerStep},
+      {59, Command16::kNone},
+      {64, Command16::kNone},
+      {73, Command16::kNone},
+      {255, Command16::kNone},
   };
   for (const auto& [code, command] : cases) EXPECT_EQ(tinto::CommandFor16(code), command) << code;
 }
@@ -135,11 +144,11 @@ TEST(TranslateEditClick, TheArrowsAndRowsOfTheEditingHelp) {
 
 TEST(EditCommandFor, KeyCodes) {
   const std::pair<int, EditCommand> cases[] = {
-      {75, EditCommand::kRedDown},    {77, EditCommand::kRedUp},
-      {115, EditCommand::kGreenDown}, {116, EditCommand::kGreenUp},
-      {155, EditCommand::kBlueDown},  {157, EditCommand::kBlueUp},
+      {75, EditCommand::kRedDown},      {77, EditCommand::kRedUp},
+      {115, EditCommand::kGreenDown},   {116, EditCommand::kGreenUp},
+      {155, EditCommand::kBlueDown},    {157, EditCommand::kBlueUp},
       {162, EditCommand::kEnterNumber}, {0, EditCommand::kNone},
-      {72, EditCommand::kNone},       {255, EditCommand::kNone},
+      {72, EditCommand::kNone},         {255, EditCommand::kNone},
   };
   for (const auto& [code, command] : cases) EXPECT_EQ(tinto::EditCommandFor(code), command) << code;
 }
@@ -180,16 +189,44 @@ TEST(TextAreaKey256, EveryLabel) {
   };
   const auto key = [](int code) { return MouseAction256{Kind256::kKey, code}; };
   const Case cases[] = {
-      {17, 0, key(0)},    {17, 1, key(18)},   {17, 15, key(18)},  {17, 16, key(0)},
-      {17, 19, key(47)},  {17, 33, key(47)},  {17, 37, key(35)},  {17, 51, key(35)},
-      {17, 52, key(0)},   {18, 0, {Kind256::kEndAtOnce, 0}},      {18, 25, {Kind256::kEndAtOnce, 0}},
-      {18, 26, key(59)},  {18, 53, key(59)},  {19, 31, key(75)},  {19, 32, key(0)},
-      {19, 33, key(77)},  {20, 31, key(115)}, {20, 33, key(116)}, {21, 31, key(155)},
-      {21, 33, key(157)}, {21, 30, key(0)},   {22, 0, key(162)},  {22, 25, key(162)},
-      {22, 26, key(64)},  {22, 35, key(64)},  {22, 36, key(0)},   {23, 0, key(71)},
-      {23, 4, key(71)},   {23, 5, key(79)},   {23, 8, key(79)},   {23, 9, key(73)},
-      {23, 12, key(73)},  {23, 13, key(0)},   {24, 4, key(71)},   {24, 5, key(79)},
-      {24, 12, key(81)},  {16, 5, key(0)},    {5, 5, key(0)},
+      {17, 0, key(0)},
+      {17, 1, key(18)},
+      {17, 15, key(18)},
+      {17, 16, key(0)},
+      {17, 19, key(47)},
+      {17, 33, key(47)},
+      {17, 37, key(35)},
+      {17, 51, key(35)},
+      {17, 52, key(0)},
+      {18, 0, {Kind256::kEndAtOnce, 0}},
+      {18, 25, {Kind256::kEndAtOnce, 0}},
+      {18, 26, key(59)},
+      {18, 53, key(59)},
+      {19, 31, key(75)},
+      {19, 32, key(0)},
+      {19, 33, key(77)},
+      {20, 31, key(115)},
+      {20, 33, key(116)},
+      {21, 31, key(155)},
+      {21, 33, key(157)},
+      {21, 30, key(0)},
+      {22, 0, key(162)},
+      {22, 25, key(162)},
+      {22, 26, key(64)},
+      {22, 35, key(64)},
+      {22, 36, key(0)},
+      {23, 0, key(71)},
+      {23, 4, key(71)},
+      {23, 5, key(79)},
+      {23, 8, key(79)},
+      {23, 9, key(73)},
+      {23, 12, key(73)},
+      {23, 13, key(0)},
+      {24, 4, key(71)},
+      {24, 5, key(79)},
+      {24, 12, key(81)},
+      {16, 5, key(0)},
+      {5, 5, key(0)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tinto::TextAreaKey256(c.row, c.column), c.expected) << c.row << "," << c.column;
@@ -198,12 +235,12 @@ TEST(TextAreaKey256, EveryLabel) {
 
 TEST(CommandFor256, KeyCodes) {
   const std::pair<int, Command256> cases[] = {
-      {18, Command256::kEgaScreen},  {47, Command256::kVgaScreen},  {59, Command256::kHelp},
-      {162, Command256::kReset},     {64, Command256::kEditStep},   {75, Command256::kRedDown},
-      {77, Command256::kRedUp},      {115, Command256::kGreenDown}, {116, Command256::kGreenUp},
-      {155, Command256::kBlueDown},  {157, Command256::kBlueUp},    {71, Command256::kCursorLeft},
-      {79, Command256::kCursorRight}, {73, Command256::kCursorUp},  {81, Command256::kCursorDown},
-      {35, Command256::kNone},       {0, Command256::kNone},        {72, Command256::kNone},
+      {18, Command256::kEgaScreen},   {47, Command256::kVgaScreen},  {59, Command256::kHelp},
+      {162, Command256::kReset},      {64, Command256::kEditStep},   {75, Command256::kRedDown},
+      {77, Command256::kRedUp},       {115, Command256::kGreenDown}, {116, Command256::kGreenUp},
+      {155, Command256::kBlueDown},   {157, Command256::kBlueUp},    {71, Command256::kCursorLeft},
+      {79, Command256::kCursorRight}, {73, Command256::kCursorUp},   {81, Command256::kCursorDown},
+      {35, Command256::kNone},        {0, Command256::kNone},        {72, Command256::kNone},
       {83, Command256::kNone},
   };
   for (const auto& [code, command] : cases) EXPECT_EQ(tinto::CommandFor256(code), command) << code;

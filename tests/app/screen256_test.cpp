@@ -88,37 +88,44 @@ void Run256(const std::string& what, const std::function<void(AppRun&)>& input,
 }
 
 // The screen pixel in the middle of a text cell of the lower area (6x8 pixels a cell).
-double TextX(int column) { return 6 * column + 3; }
-double TextY(int row) { return 8 * row + 4; }
+double TextX(int column) {
+  return 6 * column + 3;
+}
+double TextY(int row) {
+  return 8 * row + 4;
+}
 
 TEST(Screen256, LayoutOnEntry) {
-  Run256("entry", [](AppRun&) {}, [] {
-    ExpectPalette(0, 0, 0);
-    // Every cell of the field in its own entry (the first row of pixels carries the cursor).
-    for (int i = 0; i <= 7; ++i) {
-      for (int j = 0; j <= 15; ++j) {
-        EXPECT_TRUE(AllPixels(20 * i, 8 * j + 1, 20 * i + 19, 8 * j + 7, 16 * i + j));
-      }
-    }
-    for (int i = 0; i <= 3; ++i) {
-      for (int j = 0; j <= 31; ++j) {
-        EXPECT_TRUE(AllPixels(160 + 40 * i, 4 * j + 1, 199 + 40 * i, 4 * j + 3, 128 + 32 * i + j));
-      }
-    }
-    EXPECT_TRUE(AllPixels(140, 120, 159, 127, 127));
-    EXPECT_TRUE(AllPixels(160, 1, 199, 3, 128));
-    EXPECT_TRUE(AllPixels(280, 124, 319, 127, 255));
-    EXPECT_TRUE(AllPixels(0, 128, 319, 133, 15));
-    // The two boxes: outlines in black, the offset box still empty inside.
-    EXPECT_TRUE(AllPixels(262, 151, 318, 151, 0));
-    EXPECT_TRUE(AllPixels(262, 151, 262, 176, 0));
-    EXPECT_TRUE(AllPixels(222, 196, 318, 196, 0));
-    EXPECT_TRUE(AllPixels(222, 176, 222, 196, 0));
-    EXPECT_TRUE(AllPixels(263, 152, 317, 175, 15));
-    EXPECT_TRUE(ShowsStrokes(
-        {{app_test::Cp("<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256"), 5, 138}}, 0, 134,
-        319, 141));
-  });
+  Run256(
+      "entry", [](AppRun&) {},
+      [] {
+        ExpectPalette(0, 0, 0);
+        // Every cell of the field in its own entry (the first row of pixels carries the cursor).
+        for (int i = 0; i <= 7; ++i) {
+          for (int j = 0; j <= 15; ++j) {
+            EXPECT_TRUE(AllPixels(20 * i, 8 * j + 1, 20 * i + 19, 8 * j + 7, 16 * i + j));
+          }
+        }
+        for (int i = 0; i <= 3; ++i) {
+          for (int j = 0; j <= 31; ++j) {
+            EXPECT_TRUE(
+                AllPixels(160 + 40 * i, 4 * j + 1, 199 + 40 * i, 4 * j + 3, 128 + 32 * i + j));
+          }
+        }
+        EXPECT_TRUE(AllPixels(140, 120, 159, 127, 127));
+        EXPECT_TRUE(AllPixels(160, 1, 199, 3, 128));
+        EXPECT_TRUE(AllPixels(280, 124, 319, 127, 255));
+        EXPECT_TRUE(AllPixels(0, 128, 319, 133, 15));
+        // The two boxes: outlines in black, the offset box still empty inside.
+        EXPECT_TRUE(AllPixels(262, 151, 318, 151, 0));
+        EXPECT_TRUE(AllPixels(262, 151, 262, 176, 0));
+        EXPECT_TRUE(AllPixels(222, 196, 318, 196, 0));
+        EXPECT_TRUE(AllPixels(222, 176, 222, 196, 0));
+        EXPECT_TRUE(AllPixels(263, 152, 317, 175, 15));
+        EXPECT_TRUE(ShowsStrokes(
+            {{app_test::Cp("<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256"), 5, 138}}, 0, 134,
+            319, 141));
+      });
 }
 
 struct OffsetCase {
@@ -144,21 +151,25 @@ TEST(Screen256, OffsetKeysAndTheirStep) {
       {"Alt+Ins resets every offset", "<Right><Ctrl+Left><Alt+Right><Alt+Ins>", 0, 0, 0},
   };
   for (const OffsetCase& c : cases) {
-    Run256(c.what, [&](AppRun& run) { run.Keys(c.keys); }, [&] {
-      ExpectPalette(c.red, c.green, c.blue);
-      ExpectOffsetReadout(c.red, c.green, c.blue);
-      // The cursor has not moved: the read-out is of entry 0.
-      ExpectColourReadout(0);
-    });
+    Run256(
+        c.what, [&](AppRun& run) { run.Keys(c.keys); },
+        [&] {
+          ExpectPalette(c.red, c.green, c.blue);
+          ExpectOffsetReadout(c.red, c.green, c.blue);
+          // The cursor has not moved: the read-out is of entry 0.
+          ExpectColourReadout(0);
+        });
   }
 }
 
 TEST(Screen256, F6ShowsTheStepInTheOffsetBox) {
-  Run256("F6", [](AppRun& run) { run.Keys("<Right><F6>"); }, [] {
-    EXPECT_TRUE(ShowsText(12, 34, "1"));
-    EXPECT_TRUE(AllPixels(280, 152, 317, 175, 15));
-    EXPECT_TRUE(AllPixels(263, 168, 317, 175, 15));
-  });
+  Run256(
+      "F6", [](AppRun& run) { run.Keys("<Right><F6>"); },
+      [] {
+        EXPECT_TRUE(ShowsText(12, 34, "1"));
+        EXPECT_TRUE(AllPixels(280, 152, 317, 175, 15));
+        EXPECT_TRUE(AllPixels(263, 168, 317, 175, 15));
+      });
 }
 
 struct CursorCase {
@@ -180,8 +191,9 @@ TEST(Screen256, CursorKeysSnapAndWrap) {
       {"End from x 300 wraps to 10", "<Home><End><PgDn>", 1},
   };
   for (const CursorCase& c : cases) {
-    Run256(c.what, [&](AppRun& run) { run.Keys(c.keys); },
-           [&] { ExpectColourReadout(Base()[static_cast<std::size_t>(c.entry)]); });
+    Run256(
+        c.what, [&](AppRun& run) { run.Keys(c.keys); },
+        [&] { ExpectColourReadout(Base()[static_cast<std::size_t>(c.entry)]); });
   }
 }
 
@@ -255,39 +267,47 @@ TEST(Screen256, RememberAndStoreColours) {
 }
 
 TEST(Screen256, TheMouseOverTheFieldMovesTheCursor) {
-  Run256("move", [](AppRun& run) { run.MoveTo(100, 50); },
-         [] { ExpectColourReadout(Base()[5 * 16 + 6]); });
-  Run256("right half", [](AppRun& run) { run.MoveTo(319, 126); },
-         [] { ExpectColourReadout(Base()[255]); });
+  Run256(
+      "move", [](AppRun& run) { run.MoveTo(100, 50); },
+      [] { ExpectColourReadout(Base()[5 * 16 + 6]); });
+  Run256(
+      "right half", [](AppRun& run) { run.MoveTo(319, 126); },
+      [] { ExpectColourReadout(Base()[255]); });
   // The field's last pixel row does not react.
-  Run256("last row", [](AppRun& run) {
-    run.MoveTo(100, 50);
-    run.MoveTo(150, 127);
-  }, [] { ExpectColourReadout(Base()[5 * 16 + 6]); });
+  Run256(
+      "last row",
+      [](AppRun& run) {
+        run.MoveTo(100, 50);
+        run.MoveTo(150, 127);
+      },
+      [] { ExpectColourReadout(Base()[5 * 16 + 6]); });
 }
 
 TEST(Screen256, OffsetsSurviveAVisitButStoredColoursDoNot) {
-  Run256("visit", [](AppRun& run) {
-    run.MoveTo(100, 50);
-    run.Keys("<Space>");
-    run.MoveTo(30, 20);
-    run.Keys("<Enter><Right><Right><Right><Alt+E><Alt+H>");
-    run.Check([] {
-      ExpectPalette(0, 0, 0);
-      EXPECT_TRUE(AllPixels(263, 152, 317, 175, 15)) << "the offset box starts empty";
-    });
-    run.Keys("<Right>");
-    // The remembered colour is kept too.
-    run.MoveTo(30, 28);
-    run.Keys("<Enter>");
-  }, [] {
-    for (int entry = 32; entry <= 255; ++entry) {
-      EXPECT_EQ(PaletteAt(entry), WithOffsets(entry, 4, 0, 0)) << entry;
-    }
-    EXPECT_EQ(PaletteAt(18), Base()[18]);
-    EXPECT_EQ(PaletteAt(19), Base()[86]);
-    ExpectOffsetReadout(4, 0, 0);
-  });
+  Run256(
+      "visit",
+      [](AppRun& run) {
+        run.MoveTo(100, 50);
+        run.Keys("<Space>");
+        run.MoveTo(30, 20);
+        run.Keys("<Enter><Right><Right><Right><Alt+E><Alt+H>");
+        run.Check([] {
+          ExpectPalette(0, 0, 0);
+          EXPECT_TRUE(AllPixels(263, 152, 317, 175, 15)) << "the offset box starts empty";
+        });
+        run.Keys("<Right>");
+        // The remembered colour is kept too.
+        run.MoveTo(30, 28);
+        run.Keys("<Enter>");
+      },
+      [] {
+        for (int entry = 32; entry <= 255; ++entry) {
+          EXPECT_EQ(PaletteAt(entry), WithOffsets(entry, 4, 0, 0)) << entry;
+        }
+        EXPECT_EQ(PaletteAt(18), Base()[18]);
+        EXPECT_EQ(PaletteAt(19), Base()[86]);
+        ExpectOffsetReadout(4, 0, 0);
+      });
 }
 
 struct LabelCase {
@@ -313,7 +333,8 @@ TEST(Screen256, EveryLabelActsAsItsKey) {
   const LabelCase cases[] = {
       {"Alt+E", 17, 5, mode_is(9)},
       {"Alt+V", 17, 25, mode_is(12)},
-      {"Alt+H does nothing here", 17, 40, [] {
+      {"Alt+H does nothing here", 17, 40,
+       [] {
          ExpectPalette(0, 0, 0);
          EXPECT_TRUE(AllPixels(263, 152, 317, 175, 15));
        }},
@@ -331,9 +352,8 @@ TEST(Screen256, EveryLabelActsAsItsKey) {
       {"PgDn", 24, 10, entry(1)},
   };
   for (const LabelCase& c : cases) {
-    Run256(c.what, [&](AppRun& run) {
-      run.Click(TextX(c.text_column), TextY(c.text_row));
-    }, c.check);
+    Run256(
+        c.what, [&](AppRun& run) { run.Click(TextX(c.text_column), TextY(c.text_row)); }, c.check);
   }
 }
 

@@ -32,7 +32,9 @@ struct Levels {
 constexpr Levels kEgaStart{1, 1, 1};
 constexpr Levels kVgaStart{42, 42, 42};
 
-int Maximum(Screen screen) { return screen == Screen::kEga ? 3 : 63; }
+int Maximum(Screen screen) {
+  return screen == Screen::kEga ? 3 : 63;
+}
 
 // Palette entries 1..7 of the seven mixtures, from the meaning of the levels: VGA components are
 // six-bit levels; an EGA level 1 is the two-thirds bit, 2 the one-third bit, 3 both.
@@ -54,9 +56,8 @@ std::array<int32_t, 8> Mixtures(Screen screen, Levels l) {
 }
 
 const int32_t kEgaDefaults[16] = {0, 1, 2, 3, 4, 5, 6, 7, 56, 9, 18, 27, 36, 45, 54, 63};
-const int32_t kVgaDefaults[16] = {0,       2752512, 10752,   2763264, 42,    2752554,
-                                  10794,   2763306, 1381653, 4128768, 16128, 4144896,
-                                  63,      4128831, 16191,   4144959};
+const int32_t kVgaDefaults[16] = {0,       2752512, 10752, 2763264, 42, 2752554, 10794, 2763306,
+                                  1381653, 4128768, 16128, 4144896, 63, 4128831, 16191, 4144959};
 
 // Checks the mode, the palette, the three bars with their read-outs, the number column and the
 // mark of the current component.
@@ -90,8 +91,8 @@ void ExpectScreen(Screen screen, Levels levels, int current, int32_t sample = 0)
 }
 
 // Runs the program with `input` queued after the start and checks the screen at the end.
-void RunAndExpect(const std::string& what, const std::function<void(AppRun&)>& input,
-                  Screen screen, Levels levels, int current) {
+void RunAndExpect(const std::string& what, const std::function<void(AppRun&)>& input, Screen screen,
+                  Levels levels, int current) {
   SCOPED_TRACE(what);
   AppRun run;
   input(run);
@@ -109,8 +110,8 @@ TEST(SixteenColourScreens, EgaLayout) {
   run.Check([] {
     ExpectScreen(Screen::kEga, kEgaStart, 1);
     const platform::DisplayAdapter& adapter = platform::Pc().adapter();
-    EXPECT_TRUE(ShowsText(1, 1,
-                          Cp("        СОСТАВ  ЦВЕТА             ОБРАЗЕЦ         HОМЕР ЦВЕТА В ПАЛИТРЕ")));
+    EXPECT_TRUE(ShowsText(
+        1, 1, Cp("        СОСТАВ  ЦВЕТА             ОБРАЗЕЦ         HОМЕР ЦВЕТА В ПАЛИТРЕ")));
     EXPECT_TRUE(ShowsText(4, 2, Cp("                    синий")));
     EXPECT_TRUE(ShowsText(10, 2, Cp("синий + зеленый + кpасный")));
     for (int mixture = 1; mixture <= 7; ++mixture) {
@@ -124,8 +125,9 @@ TEST(SixteenColourScreens, EgaLayout) {
     EXPECT_TRUE(ShowsText(12, 25, "\xB3" + Cp("мышь на стpелках:")));
     EXPECT_TRUE(ShowsText(16, 25, "\xB3" + Cp("нажатие обеих кнопок: выход из пpогpаммы")));
     EXPECT_TRUE(SolidCells(13, 21, 4, 15)) << "between the bars and the mouse help";
-    EXPECT_TRUE(ShowsText(18, 1, Cp("    <Alt>+`E` - режим EGA;   <Alt>+`V` - режим VGA;   "
-                                    "<Alt>+`H` - режим 256")));
+    EXPECT_TRUE(ShowsText(18, 1,
+                          Cp("    <Alt>+`E` - режим EGA;   <Alt>+`V` - режим VGA;   "
+                             "<Alt>+`H` - режим 256")));
     EXPECT_TRUE(ShowsText(23, 54, Cp("Esc -выход из пpогpаммы")));
     EXPECT_TRUE(ShowsText(25, 34, Cp("<F1> - помощь")));
     EXPECT_TRUE(SolidCells(2, 1, 80, 15));
@@ -146,9 +148,10 @@ TEST(SixteenColourScreens, VgaLayout) {
     }
     // The mouse help moves below the key help, each line after a character 0.
     EXPECT_TRUE(ShowsText(25, 3, std::string(1, '\0') + Cp("мышь на стpелках:")));
-    EXPECT_TRUE(ShowsText(29, 3, std::string(1, '\0') + Cp("нажатие обеих кнопок: выход из пpогpаммы")));
-    EXPECT_TRUE(ShowsText(19, 1, Cp("      Del -установить стандаpтную палитpу") + Spaces(12) +
-                                     "\x18 \x19"));
+    EXPECT_TRUE(
+        ShowsText(29, 3, std::string(1, '\0') + Cp("нажатие обеих кнопок: выход из пpогpаммы")));
+    EXPECT_TRUE(ShowsText(
+        19, 1, Cp("      Del -установить стандаpтную палитpу") + Spaces(12) + "\x18 \x19"));
     EXPECT_TRUE(SolidCells(13, 1, 80, 15));
     EXPECT_TRUE(ShowsText(34, 34, Cp("<F1> - помощь")));
     for (int mixture = 1; mixture <= 7; ++mixture) {
@@ -178,8 +181,11 @@ TEST(SixteenColourScreens, EveryCommandByKey) {
       {"Ctrl+Home", "<Ctrl+Home>", Screen::kEga, {0, 0, 0}, 1},
       {"Ctrl+End", "<Down><Ctrl+End>", Screen::kEga, {3, 3, 3}, 2},
       {"Ctrl+Left twice wraps all", "<Ctrl+Left><Ctrl+Left>", Screen::kEga, {3, 3, 3}, 1},
-      {"Ctrl+Right from 3, 0, 2", "<End><Down><Home><Down><Right><Ctrl+Right>", Screen::kEga,
-       {0, 1, 3}, 3},
+      {"Ctrl+Right from 3, 0, 2",
+       "<End><Down><Home><Down><Right><Ctrl+Right>",
+       Screen::kEga,
+       {0, 1, 3},
+       3},
       {"Del restores the default levels", "<Ctrl+End><Right><Del>", Screen::kEga, kEgaStart, 1},
       {"Alt+E resets the EGA screen", "<Ctrl+End><Down><Alt+E>", Screen::kEga, kEgaStart, 1},
       {"plain keys do nothing", "<Space><Enter>x5", Screen::kEga, kEgaStart, 1},
@@ -193,7 +199,8 @@ TEST(SixteenColourScreens, EveryCommandByKey) {
       {"Alt+V resets the VGA screen", "<Alt+V><Right><Up><Alt+V>", Screen::kVga, kVgaStart, 1},
   };
   for (const KeyCase& c : cases) {
-    RunAndExpect(c.what, [&](AppRun& run) { run.Keys(c.keys); }, c.screen, c.levels, c.current);
+    RunAndExpect(
+        c.what, [&](AppRun& run) { run.Keys(c.keys); }, c.screen, c.levels, c.current);
   }
 }
 
@@ -223,8 +230,14 @@ TEST(SixteenColourScreens, EveryMouseTarget) {
       {"row 17 does nothing", "", L, 17, 16, Screen::kEga, kEgaStart, 1},
       {"VGA bar start", "<Alt+V><Down>", L, 14, 16, Screen::kVga, {42, 0, 42}, 2},
       {"VGA bar end", "<Alt+V><Down>", L, 14, 79, Screen::kVga, {42, 63, 42}, 2},
-      {"VGA column 80 is the right arrow", "<Alt+V><Down>", L, 14, 80, Screen::kVga,
-       {42, 43, 42}, 2},
+      {"VGA column 80 is the right arrow",
+       "<Alt+V><Down>",
+       L,
+       14,
+       80,
+       Screen::kVga,
+       {42, 43, 42},
+       2},
       {"right button on column 15 lowers all", "", R, 5, 15, Screen::kEga, {0, 0, 0}, 1},
       {"right button on column 20 raises all", "", R, 3, 20, Screen::kEga, {2, 2, 2}, 1},
       {"right button elsewhere", "", R, 12, 17, Screen::kEga, kEgaStart, 1},

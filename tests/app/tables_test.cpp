@@ -25,15 +25,16 @@ class TablesTest : public ::testing::Test {
   tinto::ProgramState& s = tinto::State();
 };
 
-int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+int32_t Rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
 
 TEST_F(TablesTest, BaseTableEntriesAtTheEndsOfItsGroups) {
   const std::pair<int, int32_t> cases[] = {
-      {16, 197379},  {31, 4144959}, {32, 3},       {47, 63},      {48, 771},
-      {64, 768},     {80, 197376},  {96, 196608},  {112, 196611}, {127, 4128831},
-      {128, 12304},  {159, 4399},   {160, 3145744}, {191, 1114159}, {192, 3149824},
-      {223, 1126144}, {224, 5418},  {231, 10815},  {239, 2752575}, {247, 2768640},
-      {248, 1381653}, {255, 4144959},
+      {16, 197379},   {31, 4144959},  {32, 3},        {47, 63},       {48, 771},    {64, 768},
+      {80, 197376},   {96, 196608},   {112, 196611},  {127, 4128831}, {128, 12304}, {159, 4399},
+      {160, 3145744}, {191, 1114159}, {192, 3149824}, {223, 1126144}, {224, 5418},  {231, 10815},
+      {239, 2752575}, {247, 2768640}, {248, 1381653}, {255, 4144959},
   };
   for (const auto& [entry, value] : cases) EXPECT_EQ(s.base_256(entry), value) << entry;
   // The first sixteen are the VGA defaults, grey 21 in entry 8 included.
@@ -50,9 +51,8 @@ TEST_F(TablesTest, EveryBaseColourIsAValidColourValue) {
 
 TEST_F(TablesTest, DefaultPalettes) {
   const int32_t ega[16] = {0, 1, 2, 3, 4, 5, 6, 7, 56, 9, 18, 27, 36, 45, 54, 63};
-  const int32_t vga[16] = {0,       2752512, 10752,   2763264, 42,      2752554,
-                           10794,   2763306, 1381653, 4128768, 16128,   4144896,
-                           63,      4128831, 16191,   4144959};
+  const int32_t vga[16] = {0,       2752512, 10752, 2763264, 42, 2752554, 10794, 2763306,
+                           1381653, 4128768, 16128, 4144896, 63, 4128831, 16191, 4144959};
   for (int entry = 0; entry <= 15; ++entry) {
     EXPECT_EQ(s.ega_default(entry), ega[entry]) << entry;
     EXPECT_EQ(s.vga_default(entry), vga[entry]) << entry;
@@ -97,7 +97,10 @@ TEST_F(TablesTest, NamesAndHeaderKeepTheirLatinLetters) {
   // The heading's H and the p in "кpасный" are Latin letters, as the program always showed.
   EXPECT_EQ(s.table_header.size(), 71u);
   EXPECT_EQ(s.table_header[50], 'H');
-  EXPECT_EQ(s.component_names(3), "\xAA" "p" "\xA0\xE1\xAD\xEB\xA9");
+  EXPECT_EQ(s.component_names(3),
+            "\xAA"
+            "p"
+            "\xA0\xE1\xAD\xEB\xA9");
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.component_names(k).size(), 7u) << k;
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(s.mixture_names(r).size(), 25u) << r;
   EXPECT_EQ(s.mixture_names(7), Cp("синий + зеленый + кpасный"));
@@ -114,7 +117,8 @@ TEST_F(TablesTest, HelpTextHasItsFiftySixLines) {
     EXPECT_LE(s.help_text(line).size(), 53u) << line;
     EXPECT_FALSE(s.help_text(line).empty()) << line;
   }
-  EXPECT_EQ(s.help_text(1), Cp("        Эта программа предназначена для подбора цветов и их сочетаний."));
+  EXPECT_EQ(s.help_text(1),
+            Cp("        Эта программа предназначена для подбора цветов и их сочетаний."));
   EXPECT_EQ(s.help_text(31), Cp("что, впрочем, для глаза все равно незаметно)."));
   EXPECT_EQ(s.help_text(32), Cp("     На экран выведены 256  окошек  разного  размера,"));
   EXPECT_EQ(s.help_text(56), Cp("жить на 4 (и при желании прибавить 3)."));
