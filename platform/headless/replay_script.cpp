@@ -41,7 +41,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Trim(const std::string& s) {
   std::size_t first = 0;
@@ -101,17 +103,39 @@ std::optional<PcKey> NamedKey(const std::string& lower_name) {
     PcKey key;
   };
   static constexpr Named kNames[] = {
-      {"esc", PcKey::kEsc},         {"escape", PcKey::kEsc},       {"enter", PcKey::kEnter},
-      {"return", PcKey::kEnter},    {"space", PcKey::kSpace},      {"backspace", PcKey::kBackspace},
-      {"tab", PcKey::kTab},         {"ins", PcKey::kInsert},       {"insert", PcKey::kInsert},
-      {"del", PcKey::kDelete},      {"delete", PcKey::kDelete},    {"home", PcKey::kHome},
-      {"end", PcKey::kEnd},         {"pgup", PcKey::kPageUp},      {"pageup", PcKey::kPageUp},
-      {"pgdn", PcKey::kPageDown},   {"pagedown", PcKey::kPageDown}, {"up", PcKey::kUp},
-      {"down", PcKey::kDown},       {"left", PcKey::kLeft},        {"right", PcKey::kRight},
-      {"f1", PcKey::kF1},           {"f2", PcKey::kF2},            {"f3", PcKey::kF3},
-      {"f4", PcKey::kF4},           {"f5", PcKey::kF5},            {"f6", PcKey::kF6},
-      {"f7", PcKey::kF7},           {"f8", PcKey::kF8},            {"f9", PcKey::kF9},
-      {"f10", PcKey::kF10},         {"f11", PcKey::kF11},          {"f12", PcKey::kF12},
+      {"esc", PcKey::kEsc},
+      {"escape", PcKey::kEsc},
+      {"enter", PcKey::kEnter},
+      {"return", PcKey::kEnter},
+      {"space", PcKey::kSpace},
+      {"backspace", PcKey::kBackspace},
+      {"tab", PcKey::kTab},
+      {"ins", PcKey::kInsert},
+      {"insert", PcKey::kInsert},
+      {"del", PcKey::kDelete},
+      {"delete", PcKey::kDelete},
+      {"home", PcKey::kHome},
+      {"end", PcKey::kEnd},
+      {"pgup", PcKey::kPageUp},
+      {"pageup", PcKey::kPageUp},
+      {"pgdn", PcKey::kPageDown},
+      {"pagedown", PcKey::kPageDown},
+      {"up", PcKey::kUp},
+      {"down", PcKey::kDown},
+      {"left", PcKey::kLeft},
+      {"right", PcKey::kRight},
+      {"f1", PcKey::kF1},
+      {"f2", PcKey::kF2},
+      {"f3", PcKey::kF3},
+      {"f4", PcKey::kF4},
+      {"f5", PcKey::kF5},
+      {"f6", PcKey::kF6},
+      {"f7", PcKey::kF7},
+      {"f8", PcKey::kF8},
+      {"f9", PcKey::kF9},
+      {"f10", PcKey::kF10},
+      {"f11", PcKey::kF11},
+      {"f12", PcKey::kF12},
   };
   for (const Named& named : kNames) {
     if (lower_name == named.name) return named.key;
@@ -195,7 +219,9 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ReplayStep>
   const std::vector<std::string> words = Words(line);
   const std::string command = Lower(words[0]);
   const std::size_t arguments = words.size() - 1;
-  auto add = [&](ReplayAction action) { steps.push_back(ReplayStep{line_number, std::move(action)}); };
+  auto add = [&](ReplayAction action) {
+    steps.push_back(ReplayStep{line_number, std::move(action)});
+  };
   auto want = [&](std::size_t count, const char* usage) {
     if (arguments == count) return true;
     reason = std::string("expected \"") + usage + "\"";
@@ -481,9 +507,15 @@ int RunReplay(const std::string& script_text, const std::string& output_dir,
   // The end of the script closes the program's window.
   host.SetWhenDry(HeadlessHost::WhenDry::kQuit);
 
+  // The host lives on this function's stack, so the machine must let go of it however the run
+  // ends, an exception that the program runner does not catch included.
+  struct HostAttachment {
+    Machine& machine;
+    Host* previous;
+    ~HostAttachment() { machine.AttachHost(previous); }
+  } attachment{pc, previous_host};
   pc.AttachHost(&host);
   const int status = RunProgram(program);
-  pc.AttachHost(previous_host);
 
   if (failure) {
     error = "line " + std::to_string(failure->first) + ": " + failure->second;
@@ -501,8 +533,8 @@ int RunReplay(const std::string& script_text, const std::string& output_dir,
   }
   if (host.pending_events() > 0) {
     const std::size_t next = host.events_handed_over();
-    error = "line " + std::to_string(steps[next].line) +
-            ": the program ended before the script did";
+    error =
+        "line " + std::to_string(steps[next].line) + ": the program ended before the script did";
     return 1;
   }
   return 0;

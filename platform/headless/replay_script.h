@@ -53,8 +53,7 @@ bool QueueReplayScript(const std::string& script_text, const std::string& output
 // The same, with failed observations told to `on_failure`; after a failure the host's queue is
 // emptied and the program asked to quit. The form above writes such failures to standard error.
 bool QueueReplayScript(const std::string& script_text, const std::string& output_dir,
-                       HeadlessHost& host, const ReplayFailureSink& on_failure,
-                       std::string& error);
+                       HeadlessHost& host, const ReplayFailureSink& on_failure, std::string& error);
 
 // Runs `program` on a fresh machine with a headless host fed by the script. Returns the exit
 // status of the replay tool: 0 when the script ran to its end, 1 (with `error` naming the line)

@@ -23,8 +23,8 @@ PictureRect FitPicture(int window_width, int window_height, int frame_width, int
     return PictureRect{};
   }
   const double shown_height = frame_height * pixel_aspect;
-  const double scale = std::min(window_width / static_cast<double>(frame_width),
-                                window_height / shown_height);
+  const double scale =
+      std::min(window_width / static_cast<double>(frame_width), window_height / shown_height);
   PictureRect rect;
   rect.width = std::clamp(static_cast<int>(std::lround(frame_width * scale)), 1, window_width);
   rect.height = std::clamp(static_cast<int>(std::lround(shown_height * scale)), 1, window_height);
@@ -45,14 +45,15 @@ ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int fram
                      std::clamp(static_cast<int>(std::floor(y)), 0, frame_height - 1)};
 }
 
-void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height,
-                    double screen_x, double screen_y, int& window_x, int& window_y) {
+void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height, double screen_x,
+                    double screen_y, int& window_x, int& window_y) {
   if (frame_width <= 0 || frame_height <= 0) {
     window_x = picture.x;
     window_y = picture.y;
     return;
   }
-  window_x = picture.x + static_cast<int>(std::floor((screen_x + 0.5) * picture.width / frame_width));
+  window_x =
+      picture.x + static_cast<int>(std::floor((screen_x + 0.5) * picture.width / frame_width));
   window_y =
       picture.y + static_cast<int>(std::floor((screen_y + 0.5) * picture.height / frame_height));
 }
@@ -86,7 +87,9 @@ int64_t WallClockMs() {
   return since_midnight % kMillisecondsPerDay;
 }
 
-bool CursorBlinkOn(int64_t now_ms) { return (now_ms / kCursorBlinkHalfMs) % 2 == 0; }
+bool CursorBlinkOn(int64_t now_ms) {
+  return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
+}
 
 int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
   int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
@@ -161,11 +164,34 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::Open(std::string& error) {
   State& s = *state_;
+  // Left to itself the window library falls back to an off-screen driver when no display
+  // answers, and the program would run where nobody can see or stop it. So unless the user
+  // chose a driver, only the display systems the environment names are tried, and a window
+  // that would be invisible is refused.
+  const char* chosen_driver = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
+  if (!driver_chosen) {
+    const char* x11_display = SDL_getenv("DISPLAY");
+    const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
+    const bool has_x11 = x11_display != nullptr && *x11_display != '\0';
+    const bool has_wayland = wayland_display != nullptr && *wayland_display != '\0';
+    if (!has_x11 && !has_wayland) {
+      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    if (!has_wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!has_x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
   s.video_ready = true;
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display answered (only the " + driver + " driver is left)";
+    return false;
+  }
   // Sharp pixels: the scaler repeats pixels instead of blurring them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A full-screen program that vanishes when the user looks at another window is no help.
@@ -198,7 +224,9 @@ bool WindowHost::Open(std::string& error) {
   return true;
 }
 
-int64_t WindowHost::NowMs() { return WallClockMs(); }
+int64_t WindowHost::NowMs() {
+  return WallClockMs();
+}
 
 void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*/) {
   State& s = *state_;
@@ -391,6 +419,10 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
           if (left_down) SetButton(MouseButton::kLeft, ButtonState::kUp);
           if (right_down) SetButton(MouseButton::kRight, ButtonState::kUp);
           return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // Modifiers pressed while another window had the focus are held now.
+          keyboard.SetHeldModifiers(KeyModsFromSdl(static_cast<uint16_t>(SDL_GetModState())));
+          return false;
         case SDL_WINDOWEVENT_ENTER:
           mouse_in_window = true;
           return false;
@@ -443,10 +475,18 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::kRight;
       if (!button) return false;
       MoveProgramPointer(event.button.x, event.button.y);
-      SetButton(*button,
-                event.type == SDL_MOUSEBUTTONDOWN ? ButtonState::kDown : ButtonState::kUp);
+      SetButton(*button, event.type == SDL_MOUSEBUTTONDOWN ? ButtonState::kDown : ButtonState::kUp);
       return true;
     }
+    case SDL_RENDER_DEVICE_RESET:
+      // The graphics device was lost with every texture on it; the picture is built anew.
+      if (texture != nullptr) SDL_DestroyTexture(texture);
+      texture = nullptr;
+      if (have_frame) Render();
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+      if (have_frame) Render();
+      return false;
     default:
       return false;
   }
@@ -465,7 +505,8 @@ bool WindowHost::State::EnsureAudio() {
   wanted.callback = &State::FillAudio;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
-  audio_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  audio_device =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (audio_device == 0) return false;
   audio_rate = obtained.freq;
   audio = Audio::kOpen;

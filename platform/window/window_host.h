@@ -37,8 +37,8 @@ struct ScreenPixel {
 ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,
                            int window_x, int window_y);
 // The window point at the centre of screen pixel (screen_x, screen_y).
-void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height,
-                    double screen_x, double screen_y, int& window_x, int& window_y);
+void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height, double screen_x,
+                    double screen_y, int& window_x, int& window_y);
 
 class WindowHost : public Host {
  public:

@@ -159,10 +159,12 @@ TEST(HelpScreen, F1BeforeTheFirstScreenDoesNothing) {
   // everything else typed before the first screen.
   AppRun run;
   run.machine.TypeAhead(platform::PcKey::kF1);
+  run.machine.TypeAhead(platform::PcKey::kRight);
   run.Check([&] {
     EXPECT_EQ(platform::Pc().adapter().mode().mode, 9);
     EXPECT_TRUE(ShowsText(25, 34, Cp("<F1> - помощь")));
     EXPECT_TRUE(ShowsText(12, 12, "\xFB"));
+    EXPECT_EQ(PaletteAt(1), 1) << "the key typed ahead was not discarded";
   });
   run.Keys("<Right>");
   run.Check([] { EXPECT_EQ(PaletteAt(1), 8); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/basic.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 #include "tests/app/app_harness.h"
 #include "tinto/program.h"
@@ -175,25 +176,41 @@ TEST(Screen256, F6ShowsTheStepInTheOffsetBox) {
 struct CursorCase {
   const char* what;
   const char* keys;
+  int x;
+  int y;
   int entry;
 };
 
+// Where the mouse driver has the pointer, in screen pixels.
+std::pair<int, int> PointerPosition() {
+  platform::Registers in;
+  platform::Registers out;
+  in.ax = 3;
+  platform::CallInterrupt(0x33, in, out);
+  return {out.cx / 2, out.dx};
+}
+
 TEST(Screen256, CursorKeysSnapAndWrap) {
   const CursorCase cases[] = {
-      {"End moves one cell right", "<End>", 16},
-      {"End then PgDn", "<End><PgDn>", 17},
-      {"PgUp from y 4 wraps to 124", "<End><PgUp>", 31},
-      {"Home from x 10 wraps to 300", "<End><Home><Home>", 225},
+      {"End moves one cell right", "<End>", 30, 4, 16},
+      {"End then PgDn", "<End><PgDn>", 30, 12, 17},
+      {"PgUp from y 4 wraps to 124", "<End><PgUp>", 30, 124, 31},
+      {"Home from x 10 wraps to 300", "<End><Home><Home>", 300, 4, 225},
       {"End from x 150 snaps to the right half's cell", "<End><End><End><End><End><End><End><End>",
-       129},
-      {"PgUp in the right half wraps to 126", "<Home><PgUp><PgUp>", 255},
-      {"PgDn from 126 in the right half wraps to 2", "<Home><PgUp><PgUp><PgDn>", 224},
-      {"End from x 300 wraps to 10", "<Home><End><PgDn>", 1},
+       180, 6, 129},
+      {"PgUp in the right half wraps to 126", "<Home><PgUp><PgUp>", 300, 126, 255},
+      {"PgDn from 126 in the right half wraps to 2", "<Home><PgUp><PgUp><PgDn>", 300, 2, 224},
+      {"End from x 300 wraps to 10", "<Home><End>", 10, 6, 0},
+      {"and the left half's cells apply again", "<Home><End><PgDn>", 10, 12, 1},
   };
   for (const CursorCase& c : cases) {
     Run256(
         c.what, [&](AppRun& run) { run.Keys(c.keys); },
-        [&] { ExpectColourReadout(Base()[static_cast<std::size_t>(c.entry)]); });
+        [&] {
+          ExpectColourReadout(Base()[static_cast<std::size_t>(c.entry)]);
+          // The mouse pointer is moved to the cursor after every key move.
+          EXPECT_EQ(PointerPosition(), std::make_pair(c.x, c.y));
+        });
   }
 }
 

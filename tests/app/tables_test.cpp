@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 
 #include "platform/basic.h"
@@ -105,6 +107,60 @@ TEST_F(TablesTest, NamesAndHeaderKeepTheirLatinLetters) {
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(s.mixture_names(r).size(), 25u) << r;
   EXPECT_EQ(s.mixture_names(7), Cp("синий + зеленый + кpасный"));
   EXPECT_EQ(s.mixture_names(0), "");
+}
+
+// The words of a code page 866 text that mix Latin and Cyrillic letters.
+std::set<std::string> MixedWords(const std::string& cp866) {
+  std::set<std::string> words;
+  std::string word;
+  bool latin = false;
+  bool cyrillic = false;
+  const auto flush = [&] {
+    if (latin && cyrillic) words.insert(platform::Utf8FromCp866(word));
+    word.clear();
+    latin = cyrillic = false;
+  };
+  for (const char c : cp866) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    const bool is_latin = std::isalpha(code) != 0;
+    const bool is_cyrillic = code >= 128 && (code <= 175 || (code >= 224 && code <= 241));
+    if (!is_latin && !is_cyrillic) {
+      flush();
+      continue;
+    }
+    latin = latin || is_latin;
+    cyrillic = cyrillic || is_cyrillic;
+    word += c;
+  }
+  flush();
+  return words;
+}
+
+TEST_F(TablesTest, LatinLettersInsideRussianWordsAreKept) {
+  // The program has always written these words with a Latin p or H in them; the screens show
+  // them the same either way, so only the text itself can tell.
+  std::set<std::string> words;
+  const auto add = [&](const std::string& text) {
+    const std::set<std::string> found = MixedWords(text);
+    words.insert(found.begin(), found.end());
+  };
+  add(s.table_header);
+  for (int i = 1; i <= 3; ++i) add(s.component_names(i));
+  for (int i = 1; i <= 7; ++i) add(s.mixture_names(i));
+  for (int i = 1; i <= 11; ++i) add(s.main_help(i));
+  for (int i = 1; i <= 6; ++i) add(s.edit_help(i));
+  for (int i = 1; i <= 3; ++i) add(s.legend_256(i));
+  const std::set<std::string> expected = {
+      "HОМЕР",     "кpасный",  "стандаpтную", "палитpу", "яpкость", "pедактиpовать", "номеpу",
+      "пpогpаммы", "стpелках", "пpавая",      "кpасной", "номеp",   "pежима"};
+  EXPECT_EQ(words, expected);
+  // The help text is written with Cyrillic letters only.
+  std::set<std::string> help_words;
+  for (int line = 1; line <= 56; ++line) {
+    const std::set<std::string> found = MixedWords(s.help_text(line));
+    help_words.insert(found.begin(), found.end());
+  }
+  EXPECT_TRUE(help_words.empty());
 }
 
 TEST_F(TablesTest, HelpTextHasItsFiftySixLines) {

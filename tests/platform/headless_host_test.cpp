@@ -19,8 +19,8 @@ namespace {
 
 using platform::HeadlessHost;
 using platform::KeyMods;
-using platform::PcKey;
 using platform::Pc;
+using platform::PcKey;
 using platform::Wake;
 using testing_support::TestMachine;
 
@@ -121,10 +121,10 @@ TEST(HeadlessHost, DeliversMouseAndToggleEvents) {
   platform::CallInterrupt(0x33, reset, answer);  // function 0: reset for the text screen
 
   machine.MoveMouse(100, 40);
-  machine.host.Enqueue(platform::MouseButtonEvent{platform::MouseButton::kLeft,
-                                                  platform::ButtonState::kDown, true});
-  machine.host.Enqueue(platform::MouseButtonEvent{platform::MouseButton::kRight,
-                                                  platform::ButtonState::kUp});
+  machine.host.Enqueue(
+      platform::MouseButtonEvent{platform::MouseButton::kLeft, platform::ButtonState::kDown, true});
+  machine.host.Enqueue(
+      platform::MouseButtonEvent{platform::MouseButton::kRight, platform::ButtonState::kUp});
   machine.host.Enqueue(
       platform::ToggleEvent{platform::Toggle::kScrollLock, platform::ToggleState::kOn});
 
@@ -173,8 +173,7 @@ TEST(HeadlessHost, AWaitLetsTimePassSleepBySleepAndObservesAtItsEnd) {
   TestMachine machine;
   int64_t observed_at_ms = -1;
   machine.host.Enqueue(platform::WaitEvent{1.0});
-  machine.host.Enqueue(
-      platform::ObserveEvent{[&] { observed_at_ms = machine.host.elapsed_ms(); }});
+  machine.host.Enqueue(platform::ObserveEvent{[&] { observed_at_ms = machine.host.elapsed_ms(); }});
   machine.Key(PcKey::kA);
 
   int sleeps = 0;

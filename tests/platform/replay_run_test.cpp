@@ -65,9 +65,8 @@ class ReplayRun : public ::testing::Test {
   void SetUp() override {
     g_runs = 0;
     dir_ = fs::path(::testing::TempDir()) /
-           ("replay_run_" + std::string(::testing::UnitTest::GetInstance()
-                                            ->current_test_info()
-                                            ->name()));
+           ("replay_run_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -93,13 +92,13 @@ class ReplayRun : public ::testing::Test {
 };
 
 TEST_F(ReplayRun, RecordsTheScreenAndPaletteThatTheInputLeft) {
-  const int status = Run(
-      "# two steps of red, then a click\n"
-      "key Right\n"
-      "key Right\n"
-      "click left 10 20\n"
-      "palette pal.txt\n"
-      "shot shot.png\n");
+  const int status =
+      Run("# two steps of red, then a click\n"
+          "key Right\n"
+          "key Right\n"
+          "click left 10 20\n"
+          "palette pal.txt\n"
+          "shot shot.png\n");
   ASSERT_EQ(status, 0) << error_;
   EXPECT_EQ(g_runs, 1);
 
@@ -142,8 +141,8 @@ TEST_F(ReplayRun, FailsNamingTheLine) {
     int runs;
   };
   const Case cases[] = {
-      {"malformed line, program never started", "key Right\nkey Nowhere\n",
-       "line 2: unknown key", 0},
+      {"malformed line, program never started", "key Right\nkey Nowhere\n", "line 2: unknown key",
+       0},
       {"program ended first", "key Right\nkey Esc\n\nkey Right\nshot a.png\n",
        "line 4: the program ended before the script did", 1},
       {"record that cannot be written", "key Right\nshot no/such/folder/a.png\nkey Right\n",

@@ -34,7 +34,7 @@ std::string Describe(const ReplayAction& action) {
           return "move " + std::to_string(a.x) + " " + std::to_string(a.y);
         } else if constexpr (std::is_same_v<A, platform::MouseButtonEvent>) {
           return std::string(a.state == ButtonState::kDown ? "down " : "up ") +
-                 (a.both_buttons ? "both"
+                 (a.both_buttons                   ? "both"
                   : a.button == MouseButton::kLeft ? "left"
                                                    : "right");
         } else if constexpr (std::is_same_v<A, platform::ToggleEvent>) {
@@ -56,8 +56,12 @@ std::vector<std::string> Describe(const std::vector<platform::ReplayStep>& steps
   return lines;
 }
 
-ReplayAction Key(PcKey key, KeyMods mods = kPlain) { return platform::KeyPressEvent{key, mods}; }
-ReplayAction Move(double x, double y) { return platform::MouseMoveEvent{x, y}; }
+ReplayAction Key(PcKey key, KeyMods mods = kPlain) {
+  return platform::KeyPressEvent{key, mods};
+}
+ReplayAction Move(double x, double y) {
+  return platform::MouseMoveEvent{x, y};
+}
 ReplayAction Button(ButtonState state, MouseButton button, bool both = false) {
   return platform::MouseButtonEvent{button, state, both};
 }
@@ -80,28 +84,30 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
       {"key Backspace", {Key(PcKey::kBackspace)}},
       {"key 7", {Key(PcKey::k7)}},
       {"key Q", {Key(PcKey::kQ)}},
-      {"type aB 1!", {Key(PcKey::kA), Key(PcKey::kB, kShift), Key(PcKey::kSpace),
-                      Key(PcKey::k1), Key(PcKey::k1, kShift)}},
+      {"type aB 1!",
+       {Key(PcKey::kA), Key(PcKey::kB, kShift), Key(PcKey::kSpace), Key(PcKey::k1),
+        Key(PcKey::k1, kShift)}},
       // Blanks after the one that ends the word are typed.
       {"type  m", {Key(PcKey::kSpace), Key(PcKey::kM)}},
       {"type ~/", {Key(PcKey::kGrave, kShift), Key(PcKey::kSlash)}},
-      {"scrolllock on", {platform::ToggleEvent{platform::Toggle::kScrollLock,
-                                               platform::ToggleState::kOn}}},
-      {"insert OFF", {platform::ToggleEvent{platform::Toggle::kInsert,
-                                            platform::ToggleState::kOff}}},
+      {"scrolllock on",
+       {platform::ToggleEvent{platform::Toggle::kScrollLock, platform::ToggleState::kOn}}},
+      {"insert OFF",
+       {platform::ToggleEvent{platform::Toggle::kInsert, platform::ToggleState::kOff}}},
       {"move 10 20.5", {Move(10, 20.5)}},
       {"down left", {Button(ButtonState::kDown, MouseButton::kLeft)}},
       {"up right", {Button(ButtonState::kUp, MouseButton::kRight)}},
       {"down both", {Button(ButtonState::kDown, MouseButton::kLeft, true)}},
-      {"click both 5 6", {Move(5, 6), Button(ButtonState::kDown, MouseButton::kLeft, true),
-                          Button(ButtonState::kUp, MouseButton::kLeft, true)}},
+      {"click both 5 6",
+       {Move(5, 6), Button(ButtonState::kDown, MouseButton::kLeft, true),
+        Button(ButtonState::kUp, MouseButton::kLeft, true)}},
       {"wait 0.25", {platform::WaitEvent{0.25}}},
-      {"shot out dir/a.png", {platform::ReplayObservation{platform::ObservationKind::kShot,
-                                                          "out dir/a.png"}}},
-      {"palette p.txt", {platform::ReplayObservation{platform::ObservationKind::kPalette,
-                                                     "p.txt"}}},
-      {"textscreen t.txt", {platform::ReplayObservation{platform::ObservationKind::kTextScreen,
-                                                        "t.txt"}}},
+      {"shot out dir/a.png",
+       {platform::ReplayObservation{platform::ObservationKind::kShot, "out dir/a.png"}}},
+      {"palette p.txt",
+       {platform::ReplayObservation{platform::ObservationKind::kPalette, "p.txt"}}},
+      {"textscreen t.txt",
+       {platform::ReplayObservation{platform::ObservationKind::kTextScreen, "t.txt"}}},
       {" \tkey   Esc  ", {Key(PcKey::kEsc)}},
       {"key Esc\r", {Key(PcKey::kEsc)}},
   };

@@ -31,8 +31,8 @@ TEST(WindowLayout, FitsTheScreenAsAFourToThreePictureWithBars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PictureRect rect = FitPicture(c.window_width, c.window_height, c.frame_width,
-                                        c.frame_height, c.pixel_aspect);
+    const PictureRect rect =
+        FitPicture(c.window_width, c.window_height, c.frame_width, c.frame_height, c.pixel_aspect);
     EXPECT_EQ(rect, c.expected) << rect.x << "," << rect.y << " " << rect.width << "x"
                                 << rect.height;
   }
@@ -45,9 +45,9 @@ TEST(WindowLayout, MapsWindowPointsToScreenPixelsAndBarsToTheEdge) {
     ScreenPixel expected;
   };
   const Case cases[] = {
-      {240, 0, {0, 0}},       {1679, 1079, {639, 349}}, {241, 2, {0, 0}},
-      {243, 4, {1, 1}},       {960, 540, {320, 175}},   {0, 540, {0, 175}},
-      {1919, 0, {639, 0}},    {-5, -5, {0, 0}},         {5000, 5000, {639, 349}},
+      {240, 0, {0, 0}},    {1679, 1079, {639, 349}}, {241, 2, {0, 0}},
+      {243, 4, {1, 1}},    {960, 540, {320, 175}},   {0, 540, {0, 175}},
+      {1919, 0, {639, 0}}, {-5, -5, {0, 0}},         {5000, 5000, {639, 349}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.window_x) + "," + std::to_string(c.window_y));
@@ -78,8 +78,8 @@ TEST(WindowLayout, PutsTheHostPointerBackOnTheScreenPixelTheProgramChose) {
         int window_y = 0;
         platform::ScreenToWindow(c.picture, c.frame_width, c.frame_height, x, y, window_x,
                                  window_y);
-        const ScreenPixel back = platform::WindowToScreen(c.picture, c.frame_width,
-                                                          c.frame_height, window_x, window_y);
+        const ScreenPixel back =
+            platform::WindowToScreen(c.picture, c.frame_width, c.frame_height, window_x, window_y);
         // Where every pixel has a window point of its own the way back is exact; otherwise it
         // is off by less than a pixel of the screen.
         const int miss = std::max(std::abs(back.x - x), std::abs(back.y - y));

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
 
   std::string error;
   const int status = platform::RunReplay(text.str(), "", tinto::Program, error);
-  if (status != 0) std::fprintf(stderr, "tinto-replay: %s: %s\n", script_path.c_str(), error.c_str());
+  if (status != 0)
+    std::fprintf(stderr, "tinto-replay: %s: %s\n", script_path.c_str(), error.c_str());
   return status;
 }
