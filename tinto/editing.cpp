@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "klav/filter_key.h"
 #include "kurs/wait_input.h"
 #include "platform/basic.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/traps.h"
 #include "poin/edit_field.h"
@@ -28,9 +26,11 @@ constexpr int kSampleEntry = 8;
 // The text of the levels of the sample colour, padded to 21 characters so that it always
 // covers what was shown before.
 std::string LevelsLine(int32_t red, int32_t green, int32_t blue) {
-  std::string line = platform::Cp866FromUtf8("КРА=") + platform::StrTrimmed(red) +
-                     platform::Cp866FromUtf8(" ЗЕЛ=") + platform::StrTrimmed(green) +
-                     platform::Cp866FromUtf8(" СИН=") + platform::StrTrimmed(blue);
+  static const std::string red_label = platform::Cp866FromUtf8("КРА=");
+  static const std::string green_label = platform::Cp866FromUtf8(" ЗЕЛ=");
+  static const std::string blue_label = platform::Cp866FromUtf8(" СИН=");
+  std::string line = red_label + platform::StrTrimmed(red) + green_label +
+                     platform::StrTrimmed(green) + blue_label + platform::StrTrimmed(blue);
   if (line.size() < 21) line += Spaces(static_cast<int>(21 - line.size()));
   return line;
 }
@@ -204,7 +204,8 @@ void EnterColourNumber() {
 void EditByNumber() {
   platform::PollPoint();
   ProgramState& s = State();
-  PrintNormal(platform::Cp866FromUtf8("текущий:  "), 2, 2);
+  static const std::string label = platform::Cp866FromUtf8("текущий:  ");
+  PrintNormal(label, 2, 2);
   Print(Spaces(20), 2, 29, kSampleEntry, kSampleEntry);
   for (int line = 1; line <= 12; ++line) PrintNormal(Spaces(80), 17 + line, 1);
   for (int line = 1; line <= 6; ++line) PrintNormal(s.edit_help(line), 17 + line, 1);

@@ -109,7 +109,8 @@ void SetUpSixteenColourScreen(ProgramState& s) {
     ShowLevels();
   }
   s.current_component = 1;
-  PrintNormal(platform::Cp866FromUtf8("<F1> - помощь"), s.screen_mode == kEgaMode ? 25 : 34, 34);
+  static const std::string help_key = platform::Cp866FromUtf8("<F1> - помощь");
+  PrintNormal(help_key, s.screen_mode == kEgaMode ? 25 : 34, 34);
   RestoreHelpLines();
   DrawMark(s);
 

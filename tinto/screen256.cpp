@@ -2,8 +2,10 @@
 // shift most of them at once, the sixteen storage cells and the read-out of the cell under the
 // cursor; its set-up and its event loop.
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kurs/wait_input.h"
 #include "mous/mouse.h"
@@ -36,8 +38,41 @@ int FloorDiv(int value, int divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-std::string Cp(const char* utf8) {
-  return platform::Cp866FromUtf8(utf8);
+// A label of the screen and the centre of its first character cell.
+struct Label {
+  const char* utf8;
+  float x;
+  float y;
+};
+
+// The two text lines under the field, then the key legends of the lower text area. A left click
+// on one of them is taken as its key, so their places are part of the interface.
+constexpr int kUpperLabelCount = 2;
+constexpr Label kLabels[] = {
+    {"<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256", 5, 138},
+    {"Esc - выход из пpогpаммы;  F1 - помощь", 5, 146},
+    {"Space или │Enter или", 5, 154},
+    {"(правая)- │(левая) -", 5, 162},
+    {"запомнить │копировать", 5, 170},
+    {"Alt+Ins -сброс изменений; F6 -шаг", 5, 178},
+    {"Home End", 5, 190},
+    {"PgUp ─┬─перемещение курсора", 61, 186},
+    {"PgDn ─┘ на один цвет", 61, 194},
+};
+constexpr int kLabelCount = static_cast<int>(std::size(kLabels));
+
+// The labels in code page 866, converted once.
+const std::string& LabelText(int index) {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> converted;
+    for (const Label& label : kLabels) converted.push_back(platform::Cp866FromUtf8(label.utf8));
+    return converted;
+  }();
+  return texts[static_cast<std::size_t>(index)];
+}
+
+void DrawLabels(int first, int end) {
+  for (int i = first; i < end; ++i) DrawLabel(LabelText(i), kLabels[i].x, kLabels[i].y);
 }
 
 void SetUpMouse(ProgramState& s, int16_t operations) {
@@ -58,24 +93,16 @@ void DrawField() {
       FillBox(160 + 40 * i, 4 * j, 199 + 40 * i, 4 * j + 3, 128 + 32 * i + j);
     }
   }
-  DrawLabel(Cp("<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256"), 5, 138);
-  DrawLabel(Cp("Esc - выход из пpогpаммы;  F1 - помощь"), 5, 146);
+  DrawLabels(0, kUpperLabelCount);
 }
 
-// The key legends, the offset legend and the two read-out boxes. The labels stand where a
-// left click on them is taken as their key.
+// The key legends, the offset legend and the two read-out boxes.
 void DrawLowerTextArea(const ProgramState& s) {
   FillBox(0, 151, 319, 199, Ic(kPaperColour));
   DrawLabel(s.legend_256(1), 140, 154);
   DrawLabel(s.legend_256(2), 140, 162);
   DrawLabel(s.legend_256(3), 140, 170);
-  DrawLabel(Cp("Space или │Enter или"), 5, 154);
-  DrawLabel(Cp("(правая)- │(левая) -"), 5, 162);
-  DrawLabel(Cp("запомнить │копировать"), 5, 170);
-  DrawLabel(Cp("Alt+Ins -сброс изменений; F6 -шаг"), 5, 178);
-  DrawLabel(Cp("Home End"), 5, 190);
-  DrawLabel(Cp("PgUp ─┬─перемещение курсора"), 61, 186);
-  DrawLabel(Cp("PgDn ─┘ на один цвет"), 61, 194);
+  DrawLabels(kUpperLabelCount, kLabelCount);
   platform::DrawLine(262, 151, 318, 176, Ic(kTextColour), platform::LineKind::kBox);
   platform::DrawLine(222, 176, 318, 196, Ic(kTextColour), platform::LineKind::kBox);
 }

@@ -13,7 +13,10 @@ case "$build" in
   *) build="$(pwd)/$build" ;;
 esac
 
-cmake -S "$root" -B "$build" >/dev/null
+# A new build folder needs no window host: the replay tool runs headless.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DTINTO_WINDOW=OFF -DTINTO_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" --target tinto-replay
 
 # The replay tool writes its pictures relative to the current directory.

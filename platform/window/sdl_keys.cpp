@@ -146,6 +146,30 @@ KeyMods KeyModsFromSdl(uint16_t sdl_mods) {
 WindowKeyAction ClassifyKeyDown(SDL_Scancode scancode, uint16_t sdl_mods) {
   const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (sdl_mods & KMOD_ALT) != 0) return WindowKeyAction::kToggleFullscreen;
+  const bool ctrl_shift = (sdl_mods & KMOD_CTRL) != 0 && (sdl_mods & KMOD_SHIFT) != 0 &&
+                          (sdl_mods & KMOD_ALT) == 0;
+  if (ctrl_shift) {
+    switch (scancode) {
+      case SDL_SCANCODE_C:
+        return WindowKeyAction::kCopyColour;
+      case SDL_SCANCODE_F:
+        return WindowKeyAction::kNextCopyFormat;
+      case SDL_SCANCODE_P:
+        return WindowKeyAction::kSavePalette;
+      case SDL_SCANCODE_S:
+        return WindowKeyAction::kSaveScreenshot;
+      case SDL_SCANCODE_I:
+        return WindowKeyAction::kToggleScaling;
+      case SDL_SCANCODE_W:
+        return WindowKeyAction::kRememberWindowSize;
+      case SDL_SCANCODE_D:
+        return WindowKeyAction::kForgetWindowSize;
+      case SDL_SCANCODE_H:
+        return WindowKeyAction::kToggleHostKeyList;
+      default:
+        break;
+    }
+  }
   if (PcKeyFromScancode(scancode) == PcKey::kNone) return WindowKeyAction::kIgnore;
   return WindowKeyAction::kToProgram;
 }

@@ -22,9 +22,20 @@ enum class WindowKeyAction {
   kToProgram,         // pressed on the virtual keyboard
   kToggleFullscreen,  // Alt+Enter: the window's own; the program never sees it
   kIgnore,            // a key the PC keyboard does not have
+  // The host keys, all Ctrl+Shift+letter, a combination the program never uses.
+  kCopyColour,          // C: the colour under the pointer to the clipboard
+  kNextCopyFormat,      // F: the next clipboard format
+  kSavePalette,         // P: the palette to .gpl, .pal and .hex files
+  kSaveScreenshot,      // S: the screen to PNG files
+  kToggleScaling,       // I: integer scaling on and off
+  kRememberWindowSize,  // W: keep the window's size for the next start
+  kForgetWindowSize,    // D: forget it again
+  kToggleHostKeyList,   // H: the list of host keys over the picture
 };
 
-// What happens to a key going down with the modifiers held at that moment.
+// What happens to a key going down with the modifiers held at that moment. Ctrl+Shift with a
+// letter the window has no use for, and any combination with Alt as well, still goes to the
+// program.
 WindowKeyAction ClassifyKeyDown(SDL_Scancode scancode, uint16_t sdl_mods);
 
 }  // namespace platform
