@@ -35,6 +35,9 @@ class MouseDriver {
   // Where the program last put the pointer (function 4), in screen pixels, once.
   std::optional<std::pair<double, double>> TakeWarp();
   bool PointerVisible() const;
+  // The pointer's hot spot in screen pixels of the current mode (the window's copy-colour
+  // command reads the colour there).
+  std::pair<double, double> PointerScreenPosition() const { return ScreenOfVirtual(x_, y_); }
   // Draws the pointer into a copy of the frame (graphics: screen mask AND, then pointer mask
   // exclusive-or, at the hot spot; text: the cell's character and attribute masked).
   void OverlayPointer(Frame& frame) const;

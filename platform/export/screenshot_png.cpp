@@ -103,8 +103,8 @@ bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
   png_bytes.clear();
   const int colours = frame.palette_size;
   if (frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height ||
-      colours < 1 || colours > 256) {
+      frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height || colours < 1 ||
+      colours > 256) {
     error = "the picture has no pixels to write";
     return false;
   }

@@ -30,8 +30,8 @@ Frame EnlargeFrame(const Frame& frame);
 // The frame as PNG bytes: colour type palette, 8 bits a pixel, the frame's 16 or 256 colours,
 // and a pHYs chunk with `pixels_per_unit` (unit unknown). Returns false with a message when the
 // frame has no pixels or the encoder fails.
-bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
-                      std::vector<uint8_t>& png, std::string& error);
+bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit, std::vector<uint8_t>& png,
+                      std::string& error);
 
 // Writes the frame as tinto-<tag>-screen[-N].png and its enlargement beside it as
 // tinto-<tag>-screen[-N]-WxH.png into `dir`, never over an existing file.

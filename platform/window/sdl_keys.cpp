@@ -146,8 +146,8 @@ KeyMods KeyModsFromSdl(uint16_t sdl_mods) {
 WindowKeyAction ClassifyKeyDown(SDL_Scancode scancode, uint16_t sdl_mods) {
   const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (sdl_mods & KMOD_ALT) != 0) return WindowKeyAction::kToggleFullscreen;
-  const bool ctrl_shift = (sdl_mods & KMOD_CTRL) != 0 && (sdl_mods & KMOD_SHIFT) != 0 &&
-                          (sdl_mods & KMOD_ALT) == 0;
+  const bool ctrl_shift =
+      (sdl_mods & KMOD_CTRL) != 0 && (sdl_mods & KMOD_SHIFT) != 0 && (sdl_mods & KMOD_ALT) == 0;
   if (ctrl_shift) {
     switch (scancode) {
       case SDL_SCANCODE_C:

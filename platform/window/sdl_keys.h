@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/window/window_actions.h"
 
 namespace platform {
 
@@ -17,21 +18,6 @@ PcKey PcKeyFromScancode(SDL_Scancode scancode);
 
 // Shift, Ctrl and Alt from SDL's modifier bits (either side counts).
 KeyMods KeyModsFromSdl(uint16_t sdl_mods);
-
-enum class WindowKeyAction {
-  kToProgram,         // pressed on the virtual keyboard
-  kToggleFullscreen,  // Alt+Enter: the window's own; the program never sees it
-  kIgnore,            // a key the PC keyboard does not have
-  // The host keys, all Ctrl+Shift+letter, a combination the program never uses.
-  kCopyColour,          // C: the colour under the pointer to the clipboard
-  kNextCopyFormat,      // F: the next clipboard format
-  kSavePalette,         // P: the palette to .gpl, .pal and .hex files
-  kSaveScreenshot,      // S: the screen to PNG files
-  kToggleScaling,       // I: integer scaling on and off
-  kRememberWindowSize,  // W: keep the window's size for the next start
-  kForgetWindowSize,    // D: forget it again
-  kToggleHostKeyList,   // H: the list of host keys over the picture
-};
 
 // What happens to a key going down with the modifiers held at that moment. Ctrl+Shift with a
 // letter the window has no use for, and any combination with Alt as well, still goes to the

@@ -1,18 +1,32 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "platform/export/colour_text.h"
+#include "platform/export/export_files.h"
+#include "platform/export/palette_files.h"
+#include "platform/export/screenshot_png.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
+#include "platform/rom_font.h"
+#include "platform/window/clipboard.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/window_options.h"
 
 namespace platform {
 
@@ -60,7 +74,6 @@ void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_heigh
 
 namespace {
 
-constexpr char kTitle[] = "TINTO";
 constexpr int kAudioRate = 44100;
 constexpr int16_t kToneAmplitude = 4000;
 // The longest single wait on the event queue: the wall clock is looked at again after it, so a
@@ -97,6 +110,126 @@ int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
   return delta > kMillisecondsPerDay / 2 ? 0 : delta;
 }
 
+// How long a message about a host command stays in the title.
+constexpr uint64_t kMessageMs = 5000;
+
+// The host-key list: the adapter's own 8x16 font, light on a dark, slightly see-through panel.
+constexpr int kListPadding = 8;
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 16;
+constexpr int kLargestListScale = 3;
+
+struct ListImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // four bytes a pixel: red, green, blue, opacity
+};
+
+ListImage DrawList(const std::vector<std::string>& lines) {
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  ListImage image;
+  image.width = static_cast<int>(longest) * kGlyphWidth + 2 * kListPadding;
+  image.height = static_cast<int>(lines.size()) * kGlyphHeight + 2 * kListPadding;
+  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  auto put = [&image](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* pixel = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    pixel[0] = r;
+    pixel[1] = g;
+    pixel[2] = b;
+    pixel[3] = a;
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const bool edge = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
+      if (edge) {
+        put(x, y, 200, 200, 200, 255);
+      } else {
+        put(x, y, 16, 16, 32, 224);
+      }
+    }
+  }
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      const auto code = static_cast<uint8_t>(lines[row][column]);
+      const uint8_t* glyph = &kRomFont8x16[static_cast<std::size_t>(code) * kGlyphHeight];
+      for (int line = 0; line < kGlyphHeight; ++line) {
+        for (int bit = 0; bit < kGlyphWidth; ++bit) {
+          if ((glyph[line] & (0x80 >> bit)) == 0) continue;
+          put(kListPadding + static_cast<int>(column) * kGlyphWidth + bit,
+              kListPadding + static_cast<int>(row) * kGlyphHeight + line, 255, 255, 255, 255);
+        }
+      }
+    }
+  }
+  return image;
+}
+
+// The file name without its folder, for messages.
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SavedMessage(const std::vector<std::string>& paths) {
+  std::string message = "saved";
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    message += (i == 0 ? " " : ", ") + BaseName(paths[i]);
+  return message;
+}
+
+// Makes the folder and its parent if they are missing (only the user may look in them, as the
+// desktop's rules ask of new configuration folders).
+bool MakeFolders(const std::string& file_path, std::string& error) {
+  const std::size_t slash = file_path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string folder = file_path.substr(0, slash);
+  const std::size_t parent_slash = folder.rfind('/');
+  for (const std::string& dir :
+       {parent_slash == std::string::npos || parent_slash == 0 ? std::string()
+                                                               : folder.substr(0, parent_slash),
+        folder}) {
+    if (dir.empty()) continue;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = dir + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Replaces the settings file as a whole: written beside it under another name, then renamed
+// over it, so that a failure half-way never leaves a damaged file behind.
+bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
+  if (!MakeFolders(path, error)) return false;
+  const std::string temporary = path + ".new-" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      error = temporary + ": cannot be written";
+      unlink(temporary.c_str());
+      return false;
+    }
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<WindowSettings> ReadSettingsFile(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseWindowSettings(text.str());
+}
+
 }  // namespace
 
 struct WindowHost::State {
@@ -128,6 +261,28 @@ struct WindowHost::State {
   bool left_down = false;
   bool right_down = false;
 
+  // Window pixels (what the renderer draws) per window point (what mouse events report); more
+  // than one on a high-density display.
+  double pixels_per_point_x = 1;
+  double pixels_per_point_y = 1;
+  Scaling scaling = Scaling::kFit;
+
+  // The host commands' state: where copies go, in which format, where files go, what the title
+  // says and the list of host keys.
+  SdlClipboard desktop_clipboard;
+  Clipboard* clipboard = &desktop_clipboard;
+  CopyFormat copy_format = CopyFormat::kHashHex;
+  std::string export_folder = ".";
+  std::string settings_path;
+  std::string message;
+  uint64_t message_until_ms = 0;
+  std::string title;
+  bool list_shown = false;
+  SDL_Texture* list_texture = nullptr;
+  int list_width = 0;
+  int list_height = 0;
+  std::vector<std::string> list_lines;
+
   // Sound: opened on the first tone; a device that cannot be opened means silence for good.
   enum class Audio { kClosed, kOpen, kUnavailable };
   Audio audio = Audio::kClosed;
@@ -147,6 +302,15 @@ struct WindowHost::State {
   void MoveProgramPointer(int window_x, int window_y);
   void SetButton(MouseButton button, ButtonState state);
   void ToggleFullscreen();
+  void RunCommand(WindowKeyAction action);
+  void Say(const std::string& text);
+  void UpdateTitle();
+  void DrawHostKeyList();
+  void CopyColour();
+  void SavePalette();
+  void SaveScreenshot();
+  void RememberWindowSize();
+  void ForgetWindowSize();
   bool EnsureAudio();
   static void FillAudio(void* userdata, Uint8* stream, int length);
 };
@@ -156,6 +320,7 @@ WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
 WindowHost::~WindowHost() {
   State& s = *state_;
   if (s.audio_device != 0) SDL_CloseAudioDevice(s.audio_device);
+  if (s.list_texture != nullptr) SDL_DestroyTexture(s.list_texture);
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -197,15 +362,25 @@ bool WindowHost::Open(std::string& error) {
   // A full-screen program that vanishes when the user looks at another window is no help.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
-  // The largest whole multiple of 640x480 that leaves room on the desktop, so that the first
-  // picture has evenly sized pixels.
-  int scale = 1;
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    scale = std::max(1, std::min(desktop.w * 9 / 10 / 640, desktop.h * 9 / 10 / 480));
+  // The largest whole multiple of 640x480 that leaves room on the desktop (its usable part,
+  // without panels and docks), so that the first picture has evenly sized pixels; or the size
+  // the user asked to keep, as far as this desktop has room for it. The area is measured in
+  // the same units as window sizes, so a high-density display gets a window of the same size
+  // as any other and the extra pixels go into the picture.
+  WindowSize usable{640, 480};
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    usable = WindowSize{bounds.w, bounds.h};
   }
-  s.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                              480 * scale, SDL_WINDOW_RESIZABLE);
+  WindowSize size = ChooseWindowSize(usable);
+  s.settings_path = WindowSettingsPath(SDL_getenv("XDG_CONFIG_HOME"), SDL_getenv("HOME"));
+  if (const std::optional<WindowSettings> kept = ReadSettingsFile(s.settings_path)) {
+    size = WindowSize{std::min(kept->size.width, usable.width),
+                      std::min(kept->size.height, usable.height)};
+    s.scaling = kept->scaling;
+  }
+  s.window = SDL_CreateWindow("TINTO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     error = SDL_GetError();
     return false;
@@ -221,7 +396,29 @@ bool WindowHost::Open(std::string& error) {
   SDL_StopTextInput();
   s.needs_redraw = true;
   s.Show();
+  s.UpdateTitle();
   return true;
+}
+
+void WindowHost::SetClipboard(Clipboard* clipboard) {
+  State& s = *state_;
+  s.clipboard = clipboard != nullptr ? clipboard : &s.desktop_clipboard;
+}
+
+void WindowHost::SetExportFolder(const std::string& folder) {
+  state_->export_folder = folder;
+}
+
+void WindowHost::RunCommand(WindowKeyAction action) {
+  State& s = *state_;
+  if (s.window == nullptr) return;
+  s.RunCommand(action);
+  s.Show();
+  s.UpdateTitle();
+}
+
+std::string WindowHost::Title() const {
+  return state_->title;
 }
 
 int64_t WindowHost::NowMs() {
@@ -326,13 +523,22 @@ void WindowHost::State::Show() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
-  picture = FitPicture(output_width, output_height, frame.width, frame.height, frame.pixel_aspect);
+  int window_width = 0;
+  int window_height = 0;
+  SDL_GetWindowSize(window, &window_width, &window_height);
+  if (window_width > 0 && window_height > 0 && output_width > 0 && output_height > 0) {
+    pixels_per_point_x = static_cast<double>(output_width) / window_width;
+    pixels_per_point_y = static_cast<double>(output_height) / window_height;
+  }
+  picture = PlacePicture(scaling, output_width, output_height, frame.width, frame.height,
+                         frame.pixel_aspect);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (texture != nullptr && have_frame) {
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
+  if (list_shown) DrawHostKeyList();
   SDL_RenderPresent(renderer);
   UpdateHostCursor();
 }
@@ -346,10 +552,13 @@ void WindowHost::State::UpdatePointer() {
       int x = 0;
       int y = 0;
       ScreenToWindow(picture, frame.width, frame.height, warp->first, warp->second, x, y);
-      SDL_WarpMouseInWindow(window, x, y);
-      warp_echo.emplace(x, y);
       mouse_window_x = x;
       mouse_window_y = y;
+      // The picture is placed in window pixels; the host pointer moves in window points.
+      x = static_cast<int>(std::floor(x / pixels_per_point_x));
+      y = static_cast<int>(std::floor(y / pixels_per_point_y));
+      SDL_WarpMouseInWindow(window, x, y);
+      warp_echo.emplace(x, y);
     }
     pointer_moved = true;
   }
@@ -361,6 +570,7 @@ void WindowHost::State::UpdatePointer() {
     Show();
   }
   UpdateHostCursor();
+  UpdateTitle();
 }
 
 void WindowHost::State::UpdateCursorBlink(int64_t now_ms) {
@@ -378,7 +588,10 @@ void WindowHost::State::UpdateHostCursor() {
   if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
-void WindowHost::State::MoveProgramPointer(int window_x, int window_y) {
+// `point_x` and `point_y` are window points, as mouse events report them.
+void WindowHost::State::MoveProgramPointer(int point_x, int point_y) {
+  const int window_x = static_cast<int>(std::floor((point_x + 0.5) * pixels_per_point_x));
+  const int window_y = static_cast<int>(std::floor((point_y + 0.5) * pixels_per_point_y));
   mouse_window_x = window_x;
   mouse_window_y = window_y;
   mouse_in_window = true;
@@ -441,14 +654,17 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Scancode scancode = event.key.keysym.scancode;
       const uint16_t mods = event.key.keysym.mod;
-      switch (ClassifyKeyDown(scancode, mods)) {
-        case WindowKeyAction::kToggleFullscreen:
-          if (event.key.repeat == 0) ToggleFullscreen();
-          return false;
-        case WindowKeyAction::kIgnore:
-          return false;
-        case WindowKeyAction::kToProgram:
-          break;
+      const WindowKeyAction action = ClassifyKeyDown(scancode, mods);
+      if (action == WindowKeyAction::kIgnore) return false;
+      if (action != WindowKeyAction::kToProgram) {
+        // A held host key does its work once.
+        if (event.key.repeat == 0) RunCommand(action);
+        return false;
+      }
+      // The list of host keys is out of the way as soon as the user turns to the program.
+      if (list_shown) {
+        list_shown = false;
+        needs_redraw = true;
       }
       // A held key repeats as on the PC: every repeat is one more press.
       keyboard.SetHeldModifiers(KeyModsFromSdl(mods));
@@ -469,7 +685,15 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      // The PC mouse has two buttons; the middle one and the rest do nothing.
+      // The PC mouse has two buttons; the middle one is the window's, for copying the colour
+      // it is clicked on, and the rest do nothing.
+      if (event.button.button == SDL_BUTTON_MIDDLE) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          MoveProgramPointer(event.button.x, event.button.y);
+          CopyColour();
+        }
+        return false;
+      }
       std::optional<MouseButton> button;
       if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::kLeft;
       if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::kRight;
@@ -482,6 +706,9 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       // The graphics device was lost with every texture on it; the picture is built anew.
       if (texture != nullptr) SDL_DestroyTexture(texture);
       texture = nullptr;
+      if (list_texture != nullptr) SDL_DestroyTexture(list_texture);
+      list_texture = nullptr;
+      list_lines.clear();
       if (have_frame) Render();
       return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -490,6 +717,178 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+void WindowHost::State::RunCommand(WindowKeyAction action) {
+  switch (action) {
+    case WindowKeyAction::kToProgram:
+    case WindowKeyAction::kIgnore:
+      return;
+    case WindowKeyAction::kToggleFullscreen:
+      ToggleFullscreen();
+      return;
+    case WindowKeyAction::kCopyColour:
+      CopyColour();
+      return;
+    case WindowKeyAction::kNextCopyFormat:
+      copy_format = NextCopyFormat(copy_format);
+      // The title shows the new format; the list, if it is up, says it too.
+      Say("copy format " + CopyFormatLabel(copy_format));
+      needs_redraw = needs_redraw || list_shown;
+      return;
+    case WindowKeyAction::kSavePalette:
+      SavePalette();
+      return;
+    case WindowKeyAction::kSaveScreenshot:
+      SaveScreenshot();
+      return;
+    case WindowKeyAction::kToggleScaling:
+      scaling = scaling == Scaling::kFit ? Scaling::kInteger : Scaling::kFit;
+      Say(scaling == Scaling::kInteger ? "integer scaling" : "scaled to fit");
+      needs_redraw = true;
+      return;
+    case WindowKeyAction::kRememberWindowSize:
+      RememberWindowSize();
+      return;
+    case WindowKeyAction::kForgetWindowSize:
+      ForgetWindowSize();
+      return;
+    case WindowKeyAction::kToggleHostKeyList:
+      list_shown = !list_shown;
+      needs_redraw = true;
+      return;
+  }
+}
+
+void WindowHost::State::Say(const std::string& text) {
+  message = text;
+  message_until_ms = SDL_GetTicks64() + kMessageMs;
+}
+
+// Sets the title when what it tells has changed; the window manager is not troubled otherwise.
+void WindowHost::State::UpdateTitle() {
+  if (window == nullptr) return;
+  if (!message.empty() && SDL_GetTicks64() >= message_until_ms) message.clear();
+  const KeyToggles& toggles = Pc().keyboard().toggles();
+  TitleState state;
+  state.screen = ScreenDisplayName(Pc().adapter().mode());
+  state.scroll_lock = toggles.scroll_lock;
+  state.insert = toggles.insert;
+  state.copy_format = copy_format;
+  state.message = message;
+  std::string wanted = WindowTitle(state);
+  if (wanted == title) return;
+  title = std::move(wanted);
+  SDL_SetWindowTitle(window, title.c_str());
+}
+
+// The list of host keys over the middle of the picture, in the largest whole size that leaves a
+// margin; never part of the picture itself.
+void WindowHost::State::DrawHostKeyList() {
+  std::vector<std::string> lines = HostKeyList(copy_format, scaling);
+  if (list_texture == nullptr || lines != list_lines) {
+    if (list_texture != nullptr) SDL_DestroyTexture(list_texture);
+    const ListImage image = DrawList(lines);
+    list_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     image.width, image.height);
+    if (list_texture == nullptr) return;
+    SDL_SetTextureBlendMode(list_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(list_texture, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(list_texture, nullptr, image.rgba.data(), image.width * 4);
+    list_width = image.width;
+    list_height = image.height;
+    list_lines = std::move(lines);
+  }
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+  const int list_scale =
+      std::clamp(std::min(output_width * 9 / 10 / list_width, output_height * 9 / 10 / list_height),
+                 1, kLargestListScale);
+  const SDL_Rect target{(output_width - list_width * list_scale) / 2,
+                        (output_height - list_height * list_scale) / 2, list_width * list_scale,
+                        list_height * list_scale};
+  SDL_RenderCopy(renderer, list_texture, nullptr, &target);
+}
+
+void WindowHost::State::CopyColour() {
+  const auto [screen_x, screen_y] = Pc().mouse().PointerScreenPosition();
+  const std::optional<PointedColour> colour =
+      ColourAt(Pc().adapter(), static_cast<int>(std::floor(screen_x)),
+               static_cast<int>(std::floor(screen_y)));
+  if (!colour) {
+    Say("no colour under the pointer");
+    return;
+  }
+  const std::string text = ColourText(*colour, copy_format);
+  std::string error;
+  if (!clipboard->SetText(text, error)) {
+    Say("not copied: " + error);
+    return;
+  }
+  Say("copied " + text + " (entry " + std::to_string(colour->attribute) + ")");
+}
+
+void WindowHost::State::SavePalette() {
+  std::vector<std::string> paths;
+  std::string error;
+  if (ExportPalette(SnapshotPalette(Pc().adapter()), export_folder, paths, error)) {
+    Say(SavedMessage(paths));
+  } else {
+    Say("not saved: " + error);
+  }
+}
+
+void WindowHost::State::SaveScreenshot() {
+  // The program's picture as it drew it: no pointer, no blinking cursor, no host-key list.
+  Frame screen;
+  Pc().adapter().RenderFrame(screen);
+  std::vector<std::string> paths;
+  std::string error;
+  if (ExportScreenshot(screen, ScreenFileTag(Pc().adapter().mode()), export_folder, paths, error)) {
+    Say(SavedMessage(paths));
+  } else {
+    Say("not saved: " + error);
+  }
+}
+
+void WindowHost::State::RememberWindowSize() {
+  if (settings_path.empty()) {
+    Say("nowhere to keep the size: neither XDG_CONFIG_HOME nor HOME is set");
+    return;
+  }
+  // A full-screen window's size is the display's, not one the user chose for the window.
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Say("leave full screen (Alt+Enter) to keep a window size");
+    return;
+  }
+  WindowSettings settings;
+  SDL_GetWindowSize(window, &settings.size.width, &settings.size.height);
+  settings.scaling = scaling;
+  std::string error;
+  if (!WriteSettingsFile(settings_path, FormatWindowSettings(settings), error)) {
+    Say("size not kept: " + error);
+    return;
+  }
+  Say("size " + std::to_string(settings.size.width) + "x" + std::to_string(settings.size.height) +
+      " kept in " + settings_path);
+}
+
+void WindowHost::State::ForgetWindowSize() {
+  if (settings_path.empty()) {
+    Say("no window size was kept");
+    return;
+  }
+  if (unlink(settings_path.c_str()) == 0) {
+    Say("window size forgotten; the next start picks one");
+    return;
+  }
+  const int unlink_errno = errno;
+  if (unlink_errno == ENOENT) {
+    Say("no window size was kept");
+    return;
+  }
+  Say("cannot forget: " + settings_path + ": " + std::strerror(unlink_errno));
 }
 
 bool WindowHost::State::EnsureAudio() {

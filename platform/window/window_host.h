@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/window/window_actions.h"
 
 namespace platform {
 
@@ -40,6 +41,8 @@ ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int fram
 void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height, double screen_x,
                     double screen_y, int& window_x, int& window_y);
 
+class Clipboard;
+
 class WindowHost : public Host {
  public:
   WindowHost();
@@ -47,8 +50,21 @@ class WindowHost : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Opens the window "TINTO". Returns false with the reason when there is no display.
+  // Opens the window, titled "TINTO — <screen> — …", at the size remembered by the user if a
+  // settings file is there, else at a size that suits the desktop. Returns false with the reason
+  // when there is no display.
   bool Open(std::string& error);
+
+  // The clipboard the copy command writes to (the desktop's own unless replaced; the host does
+  // not own a replacement, which must outlive it). Null goes back to the desktop's.
+  void SetClipboard(Clipboard* clipboard);
+  // The folder palettes and screenshots are saved in ("." unless changed).
+  void SetExportFolder(const std::string& folder);
+  // Carries out one of the window's own commands as its key would (fullscreen and the host
+  // commands; the other actions do nothing here).
+  void RunCommand(WindowKeyAction action);
+  // The window title as last set.
+  std::string Title() const;
 
   // Milliseconds since local midnight by the wall clock.
   int64_t NowMs() override;

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // UTF-8 spelt out byte by byte, so that the source character set cannot change the title.
-constexpr char kDash[] = " \xE2\x80\x94 ";                       // " — "
+constexpr char kDash[] = " \xE2\x80\x94 ";                      // " — "
 constexpr char kCyrillicLayout[] = "\xD0\xA0\xD0\xA3\xD0\xA1";  // "РУС"
 
 constexpr int kBaseWidth = 640;
@@ -22,8 +22,7 @@ constexpr int kLargestRemembered = 32768;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() &&
-         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
     text.remove_suffix(1);
   }
   return text;
@@ -53,8 +52,8 @@ std::string WindowTitle(const TitleState& state) {
 WindowSize ChooseWindowSize(WindowSize usable) {
   const double room_width = std::max(0, usable.width) * kDesktopShare;
   const double room_height = std::max(0, usable.height) * kDesktopShare;
-  const int multiple = static_cast<int>(
-      std::floor(std::min(room_width / kBaseWidth, room_height / kBaseHeight)));
+  const int multiple =
+      static_cast<int>(std::floor(std::min(room_width / kBaseWidth, room_height / kBaseHeight)));
   if (multiple >= 1) return WindowSize{kBaseWidth * multiple, kBaseHeight * multiple};
   // A desktop smaller than the screen itself (or one that could not be measured, which reports
   // nothing): the largest 4:3 window that fits, but never less than a quarter of the screen.
@@ -71,9 +70,9 @@ PictureRect PlacePicture(Scaling scaling, int window_width, int window_height, i
   if (scaling == Scaling::kFit || fit.width <= 0) return fit;
   // One times the screen in 4:3: its width, and its height stretched by the pixel aspect.
   const double base_height = frame_height * pixel_aspect;
-  const int multiple = static_cast<int>(std::min(
-      std::floor(window_width / static_cast<double>(frame_width)),
-      std::floor(window_height / base_height + 1e-9)));
+  const int multiple =
+      static_cast<int>(std::min(std::floor(window_width / static_cast<double>(frame_width)),
+                                std::floor(window_height / base_height + 1e-9)));
   if (multiple < 1) return fit;
   PictureRect rect;
   rect.width = frame_width * multiple;
