@@ -1,5 +1,5 @@
-// The program in a desktop window. It takes no command-line arguments and reads no
-// configuration, as the palette editor never did.
+// The program in a desktop window. It takes no command-line arguments; the palette editor reads
+// no configuration (only the window itself may read a size the user asked it to remember).
 #include <cstdio>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,36 @@ ListImage DrawList(const std::vector<std::string>& lines) {
     }
   }
   return image;
+}
+
+// Sets a UTF-8 window title. On X the window library converts the title through the C library's
+// character type, which in the plain C locale (no LANG set, as under many service managers and in
+// test runs) cannot carry the dashes and Cyrillic letters: the window manager would keep showing
+// the old title. So the character type is UTF-8 for the moment of the call and then put back.
+// The program runs on this one thread, and the sound thread does not look at the locale.
+void SetTitleUtf8(SDL_Window* window, const std::string& title) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window, title.c_str());
+  if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+bool IsModifierKey(PcKey key) {
+  switch (key) {
+    case PcKey::kLeftShift:
+    case PcKey::kRightShift:
+    case PcKey::kLeftCtrl:
+    case PcKey::kRightCtrl:
+    case PcKey::kLeftAlt:
+    case PcKey::kRightAlt:
+    case PcKey::kCapsLock:
+    case PcKey::kNumLock:
+    case PcKey::kScrollLock:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The file name without its folder, for messages.
@@ -661,8 +692,9 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
         if (event.key.repeat == 0) RunCommand(action);
         return false;
       }
-      // The list of host keys is out of the way as soon as the user turns to the program.
-      if (list_shown) {
+      // The list of host keys is out of the way as soon as the user turns to the program; the
+      // modifiers alone do not count, as they start the host keys too.
+      if (list_shown && !IsModifierKey(PcKeyFromScancode(scancode))) {
         list_shown = false;
         needs_redraw = true;
       }
@@ -779,7 +811,7 @@ void WindowHost::State::UpdateTitle() {
   std::string wanted = WindowTitle(state);
   if (wanted == title) return;
   title = std::move(wanted);
-  SDL_SetWindowTitle(window, title.c_str());
+  SetTitleUtf8(window, title);
 }
 
 // The list of host keys over the middle of the picture, in the largest whole size that leaves a

@@ -220,7 +220,9 @@ std::string StartTinto(Child& tinto, const std::string& display, const std::stri
   if (!started) return "";
   const auto until = Clock::now() + milliseconds(20000);
   while (Clock::now() < until && tinto.running()) {
-    const std::string found = RunOnDisplay(display, "xdotool search --name '^TINTO$'");
+    // Found by its process, since the title may carry more than the program's name.
+    const std::string found =
+        RunOnDisplay(display, "xdotool search --onlyvisible --pid " + std::to_string(tinto.pid()));
     if (const std::size_t end = found.find('\n'); end != std::string::npos && end > 0) {
       return found.substr(0, end);
     }

@@ -43,8 +43,8 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { Stop(); }
 
-  // Starts `argv` with `env`; standard output and error go to `log_path`. `keep_fd` stays open
-  // in the child (it must not be close-on-exec).
+  // Starts `argv` with `env`; standard output and error go to `log_path`. Descriptors that are
+  // not close-on-exec stay open in the child.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& log_path);
   bool running() { return pid_ > 0 && !Poll(); }

@@ -137,4 +137,38 @@ TEST(SdlKeys, KeepsAltEnterForTheWindow) {
   }
 }
 
+TEST(SdlKeys, KeepsCtrlShiftLettersForTheHostCommands) {
+  struct Case {
+    SDL_Scancode scancode;
+    uint16_t sdl_mods;
+    WindowKeyAction action;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kCopyColour},
+      {SDL_SCANCODE_F, KMOD_RCTRL | KMOD_RSHIFT, WindowKeyAction::kNextCopyFormat},
+      {SDL_SCANCODE_P, KMOD_LCTRL | KMOD_RSHIFT, WindowKeyAction::kSavePalette},
+      {SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kSaveScreenshot},
+      {SDL_SCANCODE_I, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kToggleScaling},
+      {SDL_SCANCODE_W, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kRememberWindowSize},
+      {SDL_SCANCODE_D, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kForgetWindowSize},
+      {SDL_SCANCODE_H, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kToggleHostKeyList},
+      // Lock states do not get in the way.
+      {SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT | KMOD_NUM | KMOD_CAPS,
+       WindowKeyAction::kCopyColour},
+      // Without both modifiers, or with Alt as well, the key is the program's.
+      {SDL_SCANCODE_C, KMOD_LCTRL, WindowKeyAction::kToProgram},
+      {SDL_SCANCODE_C, KMOD_LSHIFT, WindowKeyAction::kToProgram},
+      {SDL_SCANCODE_H, KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT, WindowKeyAction::kToProgram},
+      {SDL_SCANCODE_E, KMOD_LALT, WindowKeyAction::kToProgram},
+      // Letters the window has no command for stay with the program.
+      {SDL_SCANCODE_E, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kToProgram},
+      {SDL_SCANCODE_LEFT, KMOD_LCTRL | KMOD_LSHIFT, WindowKeyAction::kToProgram},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetScancodeName(c.scancode)) + " mods " +
+                 std::to_string(c.sdl_mods));
+    EXPECT_EQ(platform::ClassifyKeyDown(c.scancode, c.sdl_mods), c.action);
+  }
+}
+
 }  // namespace

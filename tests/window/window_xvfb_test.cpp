@@ -1,129 +1,35 @@
 // The real program in a real window: the tinto binary runs on a private X display, gets real key
-// presses through the X test extension, and its window's picture is read back. Where no X
-// server can be started the test says so and is skipped.
-#include <fcntl.h>
+// presses through the X test extension, and its window's picture, title, clipboard and files are
+// read back. Where no X server can be started the tests say so and are skipped.
+#include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/window/xvfb_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using window_testing::Child;
+using window_testing::Clock;
+using window_testing::EnvironmentWith;
+using window_testing::OnPath;
+using window_testing::PrivateXServer;
+using window_testing::ReadFile;
 
 const std::string kTintoBinary = TINTO_BINARY_DIR "/tinto/tinto";
-
-bool OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::stringstream dirs(path);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// A child process that is ended, by its own id, when the test is done with it.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
-
-  // Starts `argv` with `env`; the child's standard output and error go to `log_path`, and
-  // `keep_fd` (if not -1) stays open in it.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& log_path, int keep_fd = -1, int close_fd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
-    (void)keep_fd;  // inherited as it is: it was opened without close-on-exec
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const int failed = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) pid_ = -1;
-    return failed == 0;
-  }
-
-  // The exit status once the child has ended, else nothing.
-  std::optional<int> Poll() {
-    if (pid_ <= 0) return exit_status_;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return exit_status_;
-  }
-
-  std::optional<int> WaitFor(milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    while (!Poll() && Clock::now() < until) std::this_thread::sleep_for(milliseconds(50));
-    return Poll();
-  }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (!WaitFor(milliseconds(3000))) {
-      kill(pid_, SIGKILL);
-      WaitFor(milliseconds(3000));
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> exit_status_;
-};
-
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& replacements,
-                                         const std::vector<std::string>& removals) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool drop = std::find(removals.begin(), removals.end(), name) != removals.end();
-    for (const std::string& r : replacements) drop = drop || r.substr(0, r.find('=')) == name;
-    if (!drop) env.push_back(entry);
-  }
-  env.insert(env.end(), replacements.begin(), replacements.end());
-  return env;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs a shell command on the test display and returns its standard output.
 std::string RunOnDisplay(const std::string& display, const std::string& command) {
@@ -137,10 +43,23 @@ std::string RunOnDisplay(const std::string& display, const std::string& command)
   return out;
 }
 
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 struct Picture {
   int width = 0;
   int height = 0;
   std::string rgb;
+
+  // "#RRGGBB" of the pixel at (x, y).
+  std::string HexAt(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned char>(rgb[at]),
+                  static_cast<unsigned char>(rgb[at + 1]), static_cast<unsigned char>(rgb[at + 2]));
+    return text;
+  }
 };
 
 // The window's picture as the X server has it, read as a binary PPM.
@@ -172,6 +91,20 @@ long Difference(const Picture& a, const Picture& b) {
   return count;
 }
 
+// The clipboard of the test display as any other program there sees it: through the X
+// selection, which the program that copied must answer.
+std::string ClipboardOf(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return "(no connection: " + std::string(SDL_GetError()) + ")";
+  char* text = SDL_GetClipboardText();
+  std::string result = text != nullptr ? text : "";
+  SDL_free(text);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return result;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,89 +113,93 @@ class RealWindow : public ::testing::Test {
     }
     ASSERT_EQ(access(kTintoBinary.c_str(), X_OK), 0)
         << kTintoBinary << " is missing: build the tinto target before these tests";
-
-    char dir_template[] = "/tmp/tinto_window_test_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-
-    // Xvfb picks a free display itself and writes its number to the pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const bool started = xvfb_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"},
-                                     EnvironmentWith({}, {}), dir_ + "/xvfb.log", fds[1], fds[0]);
-    close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (started && poll(&ready, 1, 15000) > 0) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      GTEST_SKIP() << "Xvfb could not be started: " << ReadFile(dir_ + "/xvfb.log");
-    }
-    display_ = ":" + number;
+    server_ = std::make_unique<PrivateXServer>();
+    if (server_->display().empty()) GTEST_SKIP() << server_->why();
+    display_ = server_->display();
+    dir_ = server_->dir();
   }
 
   void TearDown() override {
     tinto_.Stop();
-    xvfb_.Stop();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    server_.reset();
   }
 
   std::string TintoLog() { return ReadFile(dir_ + "/tinto.log"); }
 
-  // Starts the program and waits for its window.
+  // Starts the program in the scratch folder, with its settings there too, and waits for its
+  // window. The window is found by its class: titles with non-ASCII letters escape the search
+  // by name in the plain C locale.
   std::string StartTinto() {
     const bool started = tinto_.Start(
         {kTintoBinary},
-        EnvironmentWith({"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, {"WAYLAND_DISPLAY"}),
-        dir_ + "/tinto.log");
+        EnvironmentWith(
+            {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir_ + "/config"},
+            {"WAYLAND_DISPLAY"}),
+        dir_ + "/tinto.log", -1, dir_);
     if (!started) return "";
     const auto until = Clock::now() + milliseconds(20000);
     while (Clock::now() < until && !tinto_.Poll()) {
-      std::string found = RunOnDisplay(display_, "xdotool search --name '^TINTO$'");
-      if (const std::size_t end = found.find('\n'); end != std::string::npos && end > 0) {
-        return found.substr(0, end);
-      }
+      const std::string found =
+          FirstLine(RunOnDisplay(display_,
+                                 "xdotool search --sync --onlyvisible --classname "
+                                 "'^tinto$'"));
+      if (!found.empty()) return found;
       std::this_thread::sleep_for(milliseconds(200));
     }
     return "";
   }
 
+  std::string Title(const std::string& window) {
+    return FirstLine(RunOnDisplay(display_, "xdotool getwindowname " + window));
+  }
+
+  // Waits until the start-up screen is over: the picture then changes no more, apart from the
+  // blinking cursor, for longer than any pause of the start-up screen. Every picture of that
+  // quiet spell is kept, so that both phases of the blink are known.
+  std::vector<Picture> WaitForRest(const std::string& window) {
+    std::vector<Picture> idle;
+    const auto until = Clock::now() + milliseconds(60000);
+    auto quiet_since = Clock::now();
+    while (Clock::now() < until) {
+      std::optional<Picture> shot = Screenshot(display_, window);
+      if (!shot) return {};
+      const long area = static_cast<long>(shot->width) * shot->height;
+      if (idle.empty() || Difference(idle.back(), *shot) * 100 > area) {
+        idle.clear();
+        quiet_since = Clock::now();
+      }
+      idle.push_back(std::move(*shot));
+      if (Clock::now() - quiet_since > milliseconds(3000) && idle.size() >= 6) return idle;
+      std::this_thread::sleep_for(milliseconds(250));
+    }
+    return {};
+  }
+
+  // Presses keys and waits until the title says `wanted` somewhere (the window host answers
+  // every host key in its title).
+  bool KeysUntilTitleHas(const std::string& window, const std::string& keys,
+                         const std::string& wanted) {
+    RunOnDisplay(display_, "xdotool key --delay 50 " + keys);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (Title(window).find(wanted) != std::string::npos) return true;
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    return false;
+  }
+
+  std::unique_ptr<PrivateXServer> server_;
   std::string dir_;
   std::string display_;
-  Child xvfb_;
   Child tinto_;
 };
 
 TEST_F(RealWindow, TheProgramAnswersARealKeyInItsWindowAndEndsWithEsc) {
   const std::string window = StartTinto();
-  ASSERT_FALSE(window.empty()) << "no window titled TINTO appeared; program output:\n"
-                               << TintoLog();
+  ASSERT_FALSE(window.empty()) << "no window of the program appeared; its output:\n" << TintoLog();
+  EXPECT_EQ(Title(window).rfind("TINTO \xE2\x80\x94 ", 0), 0u) << Title(window);
 
-  // Wait until the start-up screen is over: the picture then changes no more, apart from the
-  // blinking cursor, for longer than any pause of the start-up screen. Every picture of that
-  // quiet spell is kept, so that both phases of the blink are known.
-  std::vector<Picture> idle;
-  const auto until = Clock::now() + milliseconds(60000);
-  auto quiet_since = Clock::now();
-  while (Clock::now() < until) {
-    std::optional<Picture> shot = Screenshot(display_, window);
-    ASSERT_TRUE(shot) << "the window could not be read back";
-    const long area = static_cast<long>(shot->width) * shot->height;
-    if (idle.empty() || Difference(idle.back(), *shot) * 100 > area) {
-      idle.clear();
-      quiet_since = Clock::now();
-    }
-    idle.push_back(std::move(*shot));
-    if (Clock::now() - quiet_since > milliseconds(3000) && idle.size() >= 6) break;
-    std::this_thread::sleep_for(milliseconds(250));
-  }
-  ASSERT_TRUE(Clock::now() < until) << "the picture never came to rest";
+  const std::vector<Picture> idle = WaitForRest(window);
+  ASSERT_FALSE(idle.empty()) << "the picture never came to rest";
   ASSERT_FALSE(tinto_.Poll()) << "the program ended on its own:\n" << TintoLog();
 
   // F1 through the X test extension, as from a real keyboard: the help text covers the screen.
@@ -289,6 +226,94 @@ TEST_F(RealWindow, TheProgramAnswersARealKeyInItsWindowAndEndsWithEsc) {
   const std::optional<int> status = tinto_.WaitFor(milliseconds(15000));
   ASSERT_TRUE(status) << "the program did not end after Esc";
   EXPECT_EQ(*status, 0) << TintoLog();
+}
+
+TEST_F(RealWindow, HostKeysCopyTheColourSaveFilesAndKeepTheWindowSize) {
+  const std::string window = StartTinto();
+  ASSERT_FALSE(window.empty()) << "no window of the program appeared; its output:\n" << TintoLog();
+  const std::vector<Picture> idle = WaitForRest(window);
+  ASSERT_FALSE(idle.empty()) << "the picture never came to rest";
+  RunOnDisplay(display_, "xdotool windowfocus --sync " + window);
+  EXPECT_EQ(Title(window),
+            "TINTO — EGA 640×350 — LAT OVR — copy #RRGGBB — Ctrl+Shift+H: host keys");
+
+  // A patch of one colour, neither black nor white, somewhere on the screen: the mouse goes to
+  // its middle, and what the clipboard then gets must be the colour the window shows there.
+  const Picture& screen = idle.back();
+  constexpr int kHalf = 6;
+  std::optional<std::pair<int, int>> patch;
+  for (int y = kHalf; y + kHalf < screen.height && !patch; y += 4) {
+    for (int x = kHalf; x + kHalf < screen.width && !patch; x += 4) {
+      const std::string colour = screen.HexAt(x, y);
+      if (colour == "#000000" || colour == "#FFFFFF") continue;
+      bool even = true;
+      for (int dy = -kHalf; dy <= kHalf && even; ++dy) {
+        for (int dx = -kHalf; dx <= kHalf && even; ++dx) {
+          even = screen.HexAt(x + dx, y + dy) == colour;
+        }
+      }
+      if (even) patch.emplace(x, y);
+    }
+  }
+  ASSERT_TRUE(patch) << "the screen shows no patch of colour";
+  const std::string shown = screen.HexAt(patch->first, patch->second);
+  RunOnDisplay(display_, "xdotool mousemove --window " + window + " " +
+                             std::to_string(patch->first) + " " + std::to_string(patch->second));
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+c", "copied " + shown)) << Title(window);
+  EXPECT_EQ(ClipboardOf(display_), shown);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+f ctrl+shift+f", "copy R,G,B 0..63"))
+      << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+c", "copied ")) << Title(window);
+  const std::string six_bits = ClipboardOf(display_);
+  int r = -1, g = -1, b = -1;
+  ASSERT_EQ(std::sscanf(six_bits.c_str(), "%d,%d,%d", &r, &g, &b), 3) << six_bits;
+  char widened[8];
+  std::snprintf(widened, sizeof widened, "#%02X%02X%02X", r << 2 | r >> 4, g << 2 | g >> 4,
+                b << 2 | b >> 4);
+  EXPECT_EQ(widened, shown) << six_bits;
+
+  // The keyboard toggles the program depends on show in the title.
+  ASSERT_TRUE(KeysUntilTitleHas(window, "Scroll_Lock", "РУС OVR")) << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "Insert", "РУС INS")) << Title(window);
+
+  // The palette and the screen go into the folder the program runs in.
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+p", "saved tinto-ega-palette.gpl"))
+      << Title(window);
+  EXPECT_EQ(ReadFile(dir_ + "/tinto-ega-palette.gpl").rfind("GIMP Palette\n", 0), 0u);
+  EXPECT_EQ(ReadFile(dir_ + "/tinto-ega-palette.pal").rfind("JASC-PAL\r\n0100\r\n16\r\n", 0), 0u);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+p", "saved tinto-ega-palette-2.gpl"))
+      << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+s", "saved tinto-ega-screen.png"))
+      << Title(window);
+  EXPECT_EQ(ReadFile(dir_ + "/tinto-ega-screen-1280x960.png").substr(1, 3), "PNG");
+
+  // The list of host keys is drawn over the picture, and gone again with the same key.
+  const std::optional<Picture> before_list = Screenshot(display_, window);
+  RunOnDisplay(display_, "xdotool key ctrl+shift+h");
+  std::this_thread::sleep_for(milliseconds(500));
+  const std::optional<Picture> with_list = Screenshot(display_, window);
+  RunOnDisplay(display_, "xdotool key ctrl+shift+h");
+  std::this_thread::sleep_for(milliseconds(500));
+  const std::optional<Picture> after_list = Screenshot(display_, window);
+  ASSERT_TRUE(before_list && with_list && after_list);
+  const long area = static_cast<long>(with_list->width) * with_list->height;
+  EXPECT_GT(Difference(*before_list, *with_list) * 10, area);
+  EXPECT_LT(Difference(*before_list, *after_list) * 100, area);
+
+  // A size the user keeps is the size of the next start.
+  RunOnDisplay(display_, "xdotool windowsize --sync " + window + " 1000 800");
+  const std::string settings = dir_ + "/config/tinto/window.conf";
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+w", "kept in " + settings)) << Title(window);
+  EXPECT_NE(ReadFile(settings).find("width=1000\nheight=800\n"), std::string::npos)
+      << ReadFile(settings);
+  tinto_.Stop();
+  const std::string again = StartTinto();
+  ASSERT_FALSE(again.empty()) << TintoLog();
+  const std::string geometry = RunOnDisplay(display_, "xdotool getwindowgeometry " + again);
+  EXPECT_NE(geometry.find("Geometry: 1000x800"), std::string::npos) << geometry;
+  ASSERT_TRUE(KeysUntilTitleHas(again, "ctrl+shift+d", "forgotten")) << Title(again);
+  EXPECT_NE(access(settings.c_str(), F_OK), 0);
 }
 
 TEST(NoDisplay, TheProgramSaysWhyInOneLineAndExitsWithOne) {
