@@ -30,11 +30,15 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure
 
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. The tests that
+# open a real window load the desktop's graphics driver and message bus, which keep a few
+# allocations until exit and are unloaded before the leak check could name them; those tests run
+# without the leak check (memory errors are still caught there), every other test with it.
 sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTO_SANITIZE=ON -DTINTO_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
-	cd build-sanitize && ctest --output-on-failure
+	cd build-sanitize && ctest --output-on-failure -E '^(window|e2e)$$'
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^(window|e2e)$$'
 
 clean:
 	rm -rf $(BUILD) build-sanitize

@@ -210,7 +210,11 @@ void MouseDriver::HostButton(MouseButton button, ButtonState state) {
   const int bit = static_cast<int>(button);
   if (state == ButtonState::kDown) {
     buttons_ |= bit;
-    pressed_since_read_ |= bit;
+    // The latch holds the buttons that were down together at the last press: a click of one
+    // button that ended before the other was pressed is not part of it, so two separate clicks
+    // between two reads never look like both buttons at once (which means "leave" to the
+    // program).
+    pressed_since_read_ = buttons_;
   } else {
     buttons_ &= ~bit;
   }

@@ -1,44 +1,90 @@
 #!/usr/bin/env bash
-# Measures the window host for real under a private Xvfb display: the time from launch until
-# the window shows, and the CPU the program uses over 10 s of waiting in each screen (goal:
-# under 1% of a core).
-#   tools/measure_idle.sh [path/to/tinto]
+# Measures the program in a real window on a private Xvfb display: the time from launch until
+# its window shows and until the first picture of the program is in it, and the CPU it uses while
+# it waits for the user in each screen (goal: under 1% of a core). The X server's own CPU is shown
+# beside it, since every picture the program presents is work for the server too.
+#   tools/measure_idle.sh [path/to/tinto] [seconds per screen, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="${1:-build/tinto/tinto}"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+seconds="${2:-10}"
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "measure_idle: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$binary" ] || { echo "measure_idle: no $binary (build the tinto target)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$program_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY="$display"
+for _ in $(seq 100); do
+  grep -q . "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q . "$work/display" || { echo "measure_idle: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+xdotool mousemove 0 0
 
-start_ns=$(date +%s%N)
-"$binary" &
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Whether the window's picture has anything but black in it.
+lit() { [ -n "$(import -window "$1" -depth 8 rgb:- 2>/dev/null | tr -d '\000' | head -c 1)" ]; }
+
+start_ms=$(now_ms)
+SDL_AUDIODRIVER=dummy "$binary" >"$work/tinto.log" 2>&1 &
 program_pid=$!
-xdotool search --sync --onlyvisible --name TINTO >/dev/null
-shown_ns=$(date +%s%N)
-echo "start-up to a shown window: $(( (shown_ns - start_ns) / 1000000 )) ms"
+window=""
+until [ -n "$window" ]; do
+  kill -0 "$program_pid" 2>/dev/null || { echo "measure_idle: tinto ended:" >&2; cat "$work/tinto.log" >&2; exit 1; }
+  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -1 || true)
+done
+shown_ms=$(now_ms)
+until lit "$window"; do sleep 0.02; done
+first_frame_ms=$(now_ms)
+echo "start-up: window shown after $((shown_ms - start_ms)) ms, first picture after $((first_frame_ms - start_ms)) ms"
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+hz=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {
-  local label="$1" before after hz
-  hz=$(getconf CLK_TCK)
-  before=$(cpu_ticks)
-  sleep 10
-  after=$(cpu_ticks)
-  awk -v b="$before" -v a="$after" -v hz="$hz" -v l="$label" \
-    'BEGIN { printf "idle CPU in the %s screen: %.2f%% of a core\n", l, (a - b) / hz / 10 * 100 }'
+  local label="$1" program_before server_before program_after server_after
+  sleep 1  # let the screen settle
+  program_before=$(cpu_ticks "$program_pid")
+  server_before=$(cpu_ticks "$xvfb_pid")
+  sleep "$seconds"
+  program_after=$(cpu_ticks "$program_pid")
+  server_after=$(cpu_ticks "$xvfb_pid")
+  awk -v p=$((program_after - program_before)) -v s=$((server_after - server_before)) \
+    -v hz="$hz" -v t="$seconds" -v l="$label" \
+    'BEGIN { printf "idle CPU, %-22s tinto %5.2f%% of a core, X server %5.2f%%\n", l ":", p / hz / t * 100, s / hz / t * 100 }'
+}
+press() {
+  xdotool key "$@"
 }
 
 sleep 8  # the start-up screen with its fade
-window=$(xdotool search --onlyvisible --name TINTO | head -1)
-measure EGA
-xdotool key --window "$window" alt+v
-sleep 1
-measure VGA
-xdotool key --window "$window" alt+h
-sleep 1
-measure 256
-xdotool key --window "$window" Escape
+xdotool windowfocus --sync "$window"
+measure "EGA screen"
+press alt+v
+measure "VGA screen"
+press alt+Insert
+measure "VGA editing mode"
+press Escape
+press F1
+measure "help over VGA"
+press space
+press alt+h
+measure "256-colour screen"
+press F1
+measure "help over 256"
+press space
+press Escape
 wait "$program_pid" || true
+program_pid=""

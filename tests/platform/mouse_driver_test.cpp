@@ -155,6 +155,7 @@ TEST_F(DriverTest, PressesAreLatchedUntilTheNextRead) {
       {"right clicked between reads", {{R, down}, {R, up}}, 2, 0},
       {"right clicked while left held", {{L, down}, {R, down}, {R, up}}, 3, 1},
       {"both clicked", {{L, down}, {R, down}, {L, up}, {R, up}}, 3, 0},
+      {"left, then right clicked between reads", {{L, down}, {L, up}, {R, down}, {R, up}}, 2, 0},
       {"release alone", {{L, up}}, 0, 0},
   };
   for (const LatchCase& c : cases) {

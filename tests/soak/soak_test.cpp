@@ -38,15 +38,15 @@ struct WeightedKey {
 // would end the program in a 16-colour screen. Screen changes are rarer than edits, as with a
 // user.
 const std::vector<WeightedKey> kKeys = {
-    {PcKey::kLeft, kPlain, 4},  {PcKey::kRight, kPlain, 4},  {PcKey::kUp, kPlain, 2},
-    {PcKey::kDown, kPlain, 2},  {PcKey::kLeft, kCtrl, 2},    {PcKey::kRight, kCtrl, 2},
-    {PcKey::kLeft, kAlt, 2},    {PcKey::kRight, kAlt, 2},    {PcKey::kHome, kPlain, 2},
-    {PcKey::kEnd, kPlain, 2},   {PcKey::kPageUp, kPlain, 2}, {PcKey::kPageDown, kPlain, 2},
-    {PcKey::kHome, kCtrl, 1},   {PcKey::kEnd, kCtrl, 1},     {PcKey::kDelete, kPlain, 1},
-    {PcKey::kInsert, kAlt, 2},  {PcKey::kE, kAlt, 1},        {PcKey::kV, kAlt, 1},
-    {PcKey::kH, kAlt, 1},       {PcKey::kF1, kPlain, 1},     {PcKey::kF6, kPlain, 1},
-    {PcKey::kSpace, kPlain, 2}, {PcKey::kEnter, kPlain, 3},  {PcKey::k7, kPlain, 1},
-    {PcKey::k3, kPlain, 1},     {PcKey::k0, kPlain, 1},      {PcKey::kMinus, kPlain, 1},
+    {PcKey::kLeft, kPlain, 4},  {PcKey::kRight, kPlain, 4},     {PcKey::kUp, kPlain, 2},
+    {PcKey::kDown, kPlain, 2},  {PcKey::kLeft, kCtrl, 2},       {PcKey::kRight, kCtrl, 2},
+    {PcKey::kLeft, kAlt, 2},    {PcKey::kRight, kAlt, 2},       {PcKey::kHome, kPlain, 2},
+    {PcKey::kEnd, kPlain, 2},   {PcKey::kPageUp, kPlain, 2},    {PcKey::kPageDown, kPlain, 2},
+    {PcKey::kHome, kCtrl, 1},   {PcKey::kEnd, kCtrl, 1},        {PcKey::kDelete, kPlain, 1},
+    {PcKey::kInsert, kAlt, 2},  {PcKey::kE, kAlt, 1},           {PcKey::kV, kAlt, 1},
+    {PcKey::kH, kAlt, 2},       {PcKey::kF1, kPlain, 1},        {PcKey::kF6, kPlain, 1},
+    {PcKey::kSpace, kPlain, 2}, {PcKey::kEnter, kPlain, 3},     {PcKey::k7, kPlain, 1},
+    {PcKey::k3, kPlain, 1},     {PcKey::k0, kPlain, 1},         {PcKey::kMinus, kPlain, 1},
     {PcKey::kA, kPlain, 1},     {PcKey::kBackspace, kPlain, 1}, {PcKey::kInsert, kPlain, 1},
     {PcKey::kTab, kPlain, 1},   {PcKey::kF10, kPlain, 1},
 };
@@ -87,7 +87,7 @@ class Soak {
     for (const WeightedKey& k : kKeys) total_weight += k.weight;
     for (int i = 0; i < count; ++i) {
       const int choice = Uniform(0, 99);
-      if (choice < 70) {
+      if (choice < 68) {
         int pick = Uniform(0, total_weight - 1);
         for (const WeightedKey& k : kKeys) {
           if ((pick -= k.weight) < 0) {
@@ -95,10 +95,13 @@ class Soak {
             break;
           }
         }
-      } else if (choice < 78) {
+      } else if (choice < 76) {
         machine_.MoveMouse(Uniform(0, 639), Uniform(0, 479));
-      } else if (choice < 97) {
-        Click(choice < 92 ? platform::MouseButton::kLeft : platform::MouseButton::kRight);
+      } else if (choice < 93) {
+        Click(choice < 88 ? platform::MouseButton::kLeft : platform::MouseButton::kRight);
+      } else if (choice < 96) {
+        // Row 22 of the 16-colour screens: the way out of the editing mode without Esc.
+        ClickAt(Uniform(0, 639), Uniform(294, 307), platform::MouseButton::kLeft);
       } else if (choice < 99) {
         Drag();
       } else {
@@ -140,6 +143,10 @@ class Soak {
     int x = 0;
     int y = 0;
     Point(x, y);
+    ClickAt(x, y, button);
+  }
+
+  void ClickAt(int x, int y, platform::MouseButton button) {
     machine_.MoveMouse(x, y);
     machine_.Button(button, platform::ButtonState::kDown);
     machine_.Button(button, platform::ButtonState::kUp);
@@ -188,7 +195,7 @@ class Soak {
 
 TEST(Soak, ALongRandomSessionNeverChangesTheInterfaceColours) {
   Soak soak(20240611);
-  soak.QueueRandomSession(40000);
+  soak.QueueRandomSession(100000);
   soak.QueueTheEnd();
   EXPECT_EQ(soak.Run(), 0);
   EXPECT_TRUE(soak.reached_the_end()) << "the program ended before the random session did";
