@@ -25,6 +25,9 @@ constexpr int kTextCellPixelWidth = 8;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kButtonCount = 2;
+// How long a press that has already ended is still reported to the next look: longer than the
+// program ever goes between two looks while it waits for input.
+constexpr int64_t kPressLatchMs = 500;
 constexpr int kDefaultSpeedX = 8;
 constexpr int kDefaultSpeedY = 16;
 constexpr uint16_t kDefaultTextScreenMask = 0xFFFF;
@@ -77,6 +80,7 @@ void MouseDriver::Reset() {
   max_y_ = kTextVirtualHeight - 1;
   buttons_ = 0;
   pressed_since_read_ = 0;
+  pressed_at_ms_ = 0;
   show_counter_ = -1;
   speed_x_ = kDefaultSpeedX;
   speed_y_ = kDefaultSpeedY;
@@ -141,14 +145,20 @@ void MouseDriver::Interrupt(Registers& regs) {
       // The counter only has to stay far from overflowing; no program hides this often.
       if (show_counter_ > -30000) --show_counter_;
       break;
-    case 0x03:
+    case 0x03: {
       // A press since the last look counts as down, so a click shorter than the program's
-      // polling interval is never lost.
-      regs.bx = static_cast<int16_t>(buttons_ | pressed_since_read_);
+      // polling interval is never lost. A press made long before the look, while the program
+      // was not watching the mouse (during the help, say), would have gone unseen on the PC;
+      // reported now it would act on a screen the user never clicked on, so it is forgotten.
+      int64_t since_press_ms = (Pc().NowMs() - pressed_at_ms_) % kMillisecondsPerDay;
+      if (since_press_ms < 0) since_press_ms += kMillisecondsPerDay;
+      const int latched = since_press_ms <= kPressLatchMs ? pressed_since_read_ : 0;
+      regs.bx = static_cast<int16_t>(buttons_ | latched);
       pressed_since_read_ = 0;
       regs.cx = static_cast<int16_t>(x_);
       regs.dx = static_cast<int16_t>(y_);
       break;
+    }
     case 0x04:
       x_ = regs.cx;
       y_ = regs.dx;
@@ -215,6 +225,7 @@ void MouseDriver::HostButton(MouseButton button, ButtonState state) {
     // between two reads never look like both buttons at once (which means "leave" to the
     // program).
     pressed_since_read_ = buttons_;
+    pressed_at_ms_ = Pc().NowMs();
   } else {
     buttons_ &= ~bit;
   }

@@ -57,6 +57,7 @@ class MouseDriver {
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   int buttons_ = 0;
   int pressed_since_read_ = 0;
+  int64_t pressed_at_ms_ = 0;  // the machine's clock at the last press
   int show_counter_ = -1;
   int speed_x_ = 8, speed_y_ = 16;
   std::array<uint16_t, 32> pointer_masks_ = ArrowPointer();

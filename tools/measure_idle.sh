@@ -65,8 +65,11 @@ measure() {
     -v hz="$hz" -v t="$seconds" -v l="$label" \
     'BEGIN { printf "idle CPU, %-22s tinto %5.2f%% of a core, X server %5.2f%%\n", l ":", p / hz / t * 100, s / hz / t * 100 }'
 }
+# One key at a time, with time to act on it: a key that is still waiting when F1 arrives would
+# end the help at once, as on the PC.
 press() {
-  xdotool key "$@"
+  xdotool key "$1"
+  sleep 0.5
 }
 
 sleep 8  # the start-up screen with its fade

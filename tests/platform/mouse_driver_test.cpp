@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -166,6 +167,19 @@ TEST_F(DriverTest, PressesAreLatchedUntilTheNextRead) {
     EXPECT_EQ(Buttons(), c.first_read) << c.name;
     EXPECT_EQ(Buttons(), c.second_read) << c.name;
   }
+}
+
+TEST_F(DriverTest, APressLongBeforeTheReadIsForgottenUnlessStillHeld) {
+  Call(0);
+  Mouse().HostButton(MouseButton::kLeft, ButtonState::kDown);
+  Mouse().HostButton(MouseButton::kRight, ButtonState::kDown);
+  Mouse().HostButton(MouseButton::kLeft, ButtonState::kUp);
+  Mouse().HostButton(MouseButton::kRight, ButtonState::kUp);
+  platform::SleepMicroseconds(600000);
+  EXPECT_EQ(Buttons(), 0) << "a chord made while nobody looked";
+  Mouse().HostButton(MouseButton::kLeft, ButtonState::kDown);
+  platform::SleepMicroseconds(600000);
+  EXPECT_EQ(Buttons(), 1) << "a button still held";
 }
 
 TEST_F(DriverTest, ShowCounterNeverRisesAboveVisible) {
