@@ -73,6 +73,10 @@ std::string WaitEditInput(ProgramState& s) {
     } else if (click.kind == EditClick::Kind::kEscape) {
       s.key_string = Chr(27);
     }
+  } else if (s.buttons != 0) {
+    // Any other button state that ended the wait (both buttons, say) is waited out too: the left
+    // button is still down, so the next wait would end at once and the mode would spin.
+    WaitForRelease(row, column, s.buttons);
   }
   return s.key_string;
 }

@@ -89,5 +89,13 @@ press F1
 measure "help over 256"
 press space
 press Escape
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+  echo "measure_idle: tinto did not end after Esc" >&2
+  exit 1
+fi
 wait "$program_pid" || true
 program_pid=""
