@@ -7,7 +7,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev xvfb xauth xdotool imagemagick
 
-.PHONY: deps configure build run test sanitize clean
+.PHONY: deps configure build run test sanitize sanitize-headless clean
 
 deps:
 	@missing=""; \
@@ -39,6 +39,13 @@ sanitize: deps
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -E '^(window|e2e)$$'
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^(window|e2e)$$'
+
+# The same sanitizer build with only the tests that need no display (what CI runs): they are
+# deterministic, so the sanitizers cannot be thrown off by a real window's timing.
+sanitize-headless: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTO_SANITIZE=ON -DTINTO_BENCH=OFF
+	cmake --build build-sanitize -j$(JOBS)
+	cd build-sanitize && ctest --output-on-failure -E '^(window|e2e)$$'
 
 clean:
 	rm -rf $(BUILD) build-sanitize

@@ -7,19 +7,25 @@ namespace platform {
 namespace {
 
 int64_t TicksAt(int64_t ms_since_midnight) {
-  const int64_t ms = ((ms_since_midnight % kMillisecondsPerDay) + kMillisecondsPerDay) %
-                     kMillisecondsPerDay;
+  const int64_t ms =
+      ((ms_since_midnight % kMillisecondsPerDay) + kMillisecondsPerDay) % kMillisecondsPerDay;
   return ms * 1193180 / 65536000;
 }
 
 // The first millisecond at which the clock shows `tick` (may lie past midnight).
-int64_t MillisecondOfTick(int64_t tick) { return (tick * 65536000 + 1193179) / 1193180; }
+int64_t MillisecondOfTick(int64_t tick) {
+  return (tick * 65536000 + 1193179) / 1193180;
+}
 
 }  // namespace
 
-int64_t TimerTicks() { return TicksAt(Pc().NowMs()); }
+int64_t TimerTicks() {
+  return TicksAt(Pc().NowMs());
+}
 
-float TimerSeconds() { return static_cast<float>(TimerTicks() / kTicksPerSecond); }
+float TimerSeconds() {
+  return static_cast<float>(TimerTicks() / kTicksPerSecond);
+}
 
 double SecondsBetween(float start, float now) {
   double seconds = static_cast<double>(now) - static_cast<double>(start);

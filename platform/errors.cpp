@@ -5,7 +5,8 @@ namespace platform {
 namespace {
 
 std::string Describe(int number, const std::string& what) {
-  std::string text = "runtime error " + std::to_string(number);
+  std::string text = "runtime error ";
+  text += std::to_string(number);
   if (!what.empty()) text += " (" + what + ")";
   return text;
 }
@@ -15,6 +16,8 @@ std::string Describe(int number, const std::string& what) {
 RuntimeError::RuntimeError(int number, const std::string& what)
     : std::runtime_error(Describe(number, what)), number_(number) {}
 
-void RaiseError(int number, const std::string& what) { throw RuntimeError(number, what); }
+void RaiseError(int number, const std::string& what) {
+  throw RuntimeError(number, what);
+}
 
 }  // namespace platform

@@ -82,7 +82,9 @@ void OpenBinary(const std::string& name, int number) {
   Files().emplace(number, std::move(file));
 }
 
-int64_t FileLength(int number) { return Find(number).length; }
+int64_t FileLength(int number) {
+  return Find(number).length;
+}
 
 void SeekFile(int number, int64_t position) {
   OpenFile& file = Find(number);
@@ -111,6 +113,8 @@ void CloseFile(int number) {
   if (Files().erase(number) == 0) RaiseError(kBadFileNumber, "file not open");
 }
 
-void CloseAllFiles() { Files().clear(); }
+void CloseAllFiles() {
+  Files().clear();
+}
 
 }  // namespace platform

@@ -2,16 +2,26 @@
 // frames to 8-bit RGB for the window and for PNG files.
 #include "platform/frame.h"
 
+#include <array>
+
 namespace platform {
 
 std::vector<uint8_t> FrameToRgb8(const Frame& frame) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(frame.pixels.size() * 3);
+  // The palette is widened once, so each pixel is three table reads: the window converts a
+  // frame every time the cursor blinks.
+  std::array<std::array<uint8_t, 3>, 256> widened{};
+  for (std::size_t i = 0; i < widened.size(); ++i) {
+    const Rgb6& colour = frame.palette[i];
+    widened[i] = {Expand6To8(colour.r), Expand6To8(colour.g), Expand6To8(colour.b)};
+  }
+  std::vector<uint8_t> rgb(frame.pixels.size() * 3);
+  uint8_t* out = rgb.data();
   for (const uint8_t attribute : frame.pixels) {
-    const Rgb6& colour = frame.palette[attribute];
-    rgb.push_back(Expand6To8(colour.r));
-    rgb.push_back(Expand6To8(colour.g));
-    rgb.push_back(Expand6To8(colour.b));
+    const std::array<uint8_t, 3>& colour = widened[attribute];
+    out[0] = colour[0];
+    out[1] = colour[1];
+    out[2] = colour[2];
+    out += 3;
   }
   return rgb;
 }

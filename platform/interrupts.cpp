@@ -16,8 +16,7 @@ void SetZero(Registers& regs, bool zero) {
 }
 
 void SetCarry(Registers& regs, bool carry) {
-  regs.flags =
-      static_cast<int16_t>(carry ? (regs.flags | kCarryFlag) : (regs.flags & ~kCarryFlag));
+  regs.flags = static_cast<int16_t>(carry ? (regs.flags | kCarryFlag) : (regs.flags & ~kCarryFlag));
 }
 
 void ConsoleOutput(uint8_t character) {

@@ -19,7 +19,9 @@ void Machine::Reset() {
   bare_clock_ms_ = 12LL * 3600 * 1000;
 }
 
-int64_t Machine::NowMs() { return host_ != nullptr ? host_->NowMs() : bare_clock_ms_; }
+int64_t Machine::NowMs() {
+  return host_ != nullptr ? host_->NowMs() : bare_clock_ms_;
+}
 
 void Machine::Sleep(int64_t deadline_ms, Wake wake) {
   ThrowIfQuitRequested();

@@ -33,8 +33,12 @@ std::size_t next_string_slot = 0;
 
 }  // namespace
 
-int64_t FreeFarMemory() { return far_override >= 0 ? far_override : kDefaultFarBytes; }
-int64_t FreeStringSpace() { return string_override >= 0 ? string_override : kDefaultStringBytes; }
+int64_t FreeFarMemory() {
+  return far_override >= 0 ? far_override : kDefaultFarBytes;
+}
+int64_t FreeStringSpace() {
+  return string_override >= 0 ? string_override : kDefaultStringBytes;
+}
 
 void SetFreeMemoryForTesting(int64_t far_bytes, int64_t string_bytes) {
   far_override = far_bytes;

@@ -77,7 +77,9 @@ void KeyTrapOff(int key) {
   State().key_pending = false;
 }
 
-bool KeyTrapIsOn(int key) { return key == 1 && State().key_trap_on; }
+bool KeyTrapIsOn(int key) {
+  return key == 1 && State().key_trap_on;
+}
 
 bool RecordTrappedKey(int key) {
   if (!KeyTrapIsOn(key)) return false;
@@ -96,9 +98,13 @@ void PollPoint() {
   state.key_handler();
 }
 
-void TrapErrors(TrapHandler handler) { State().error_handler = std::move(handler); }
+void TrapErrors(TrapHandler handler) {
+  State().error_handler = std::move(handler);
+}
 
-int ErrorNumber() { return State().error_number; }
+int ErrorNumber() {
+  return State().error_number;
+}
 
 void EndProgram() {
   CloseAllFiles();
@@ -123,6 +129,8 @@ int RunProgram(const std::function<void()>& program) {
   }
 }
 
-void ResetTraps() { State() = TrapState{}; }
+void ResetTraps() {
+  State() = TrapState{};
+}
 
 }  // namespace platform

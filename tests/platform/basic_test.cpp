@@ -13,12 +13,30 @@ TEST(Val, ReadsNumbersTheWayTheProgramExpects) {
     const char* text;
     double value;
   } cases[] = {
-      {"42", 42},        {"  \t\n42", 42}, {"-1", -1},       {"+7", 7},
-      {"2.5", 2.5},      {".5", 0.5},      {"1E3", 1000},    {"1.5e-1", 0.15},
-      {"9E9", 9e9},      {"2D2", 200},     {"12abc", 12},    {"ab", 0},
-      {"", 0},           {"-", 0},         {"&H3F", 63},     {"&h3f", 63},
-      {"&HFFFF", -1},    {"&H10000", 65536}, {"&O17", 15},   {"&17", 15},
-      {"&18", 1},        {"&H", 0},        {"1 2", 1},       {"3E", 3},
+      {"42", 42},
+      {"  \t\n42", 42},
+      {"-1", -1},
+      {"+7", 7},
+      {"2.5", 2.5},
+      {".5", 0.5},
+      {"1E3", 1000},
+      {"1.5e-1", 0.15},
+      {"9E9", 9e9},
+      {"2D2", 200},
+      {"12abc", 12},
+      {"ab", 0},
+      {"", 0},
+      {"-", 0},
+      {"&H3F", 63},
+      {"&h3f", 63},
+      {"&HFFFF", -1},
+      {"&H10000", 65536},
+      {"&O17", 15},
+      {"&17", 15},
+      {"&18", 1},
+      {"&H", 0},
+      {"1 2", 1},
+      {"3E", 3},
       {"4144959", 4144959},
   };
   for (const auto& c : cases) {
@@ -66,8 +84,11 @@ TEST(Strings, PartsAndCodesFollowOneBasedRules) {
 TEST(CodePage866, RoundTripsTheProgramsCharacters) {
   const std::string utf8 = "кpасный │─┬─┘ √ ←→↑↓ Ёё ◘ HОМЕР";
   const std::string cp866 = platform::Cp866FromUtf8(utf8);
-  EXPECT_EQ(cp866, "\xAA" "p" "\xA0\xE1\xAD\xEB\xA9 \xB3\xC4\xC2\xC4\xD9 \xFB \x1B\x1A\x18\x19 "
-                   "\xF0\xF1 \x08 H\x8E\x8C\x85\x90");
+  EXPECT_EQ(cp866,
+            "\xAA"
+            "p"
+            "\xA0\xE1\xAD\xEB\xA9 \xB3\xC4\xC2\xC4\xD9 \xFB \x1B\x1A\x18\x19 "
+            "\xF0\xF1 \x08 H\x8E\x8C\x85\x90");
   EXPECT_EQ(platform::Utf8FromCp866(cp866), utf8);
   EXPECT_EQ(platform::Cp866FromUtf8("€"), "?");
 }

@@ -1,7 +1,8 @@
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/interrupts.h"
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/traps.h"
 #include "tests/support/test_machine.h"
@@ -90,9 +91,9 @@ TEST(TranslateKey, GivesTheBiosWordsOfAPcKeyboard) {
   };
   for (const KeyCase& c : cases) {
     const auto got = platform::TranslateKey(c.key, c.mods, c.toggles);
-    SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(c.key) << " shift "
-                                      << c.mods.shift << " ctrl " << c.mods.ctrl << " alt "
-                                      << c.mods.alt);
+    SCOPED_TRACE(::testing::Message()
+                 << "key " << static_cast<int>(c.key) << " shift " << c.mods.shift << " ctrl "
+                 << c.mods.ctrl << " alt " << c.mods.alt);
     if (c.character < 0) {
       EXPECT_FALSE(got.has_value());
     } else {

@@ -41,7 +41,9 @@ void TestMachine::Type(const std::string& ascii) {
   }
 }
 
-void TestMachine::MoveMouse(double x, double y) { host.Enqueue(platform::MouseMoveEvent{x, y}); }
+void TestMachine::MoveMouse(double x, double y) {
+  host.Enqueue(platform::MouseMoveEvent{x, y});
+}
 
 void TestMachine::Button(platform::MouseButton button, platform::ButtonState state) {
   host.Enqueue(platform::MouseButtonEvent{button, state});
@@ -67,13 +69,17 @@ bool KeyForCharacter(char c, PcKey& key, platform::KeyMods& mods) {
   // Unshifted and shifted characters of the other keys, in the order of kOtherKeys.
   static constexpr const char* kPlain = "1234567890-=[];'`\\,./ ";
   static constexpr const char* kShifted = "!@#$%^&*()_+{}:\"~|<>? ";
-  static constexpr PcKey kOtherKeys[] = {
-      PcKey::k1,         PcKey::k2,          PcKey::k3,           PcKey::k4,
-      PcKey::k5,         PcKey::k6,          PcKey::k7,           PcKey::k8,
-      PcKey::k9,         PcKey::k0,          PcKey::kMinus,       PcKey::kEquals,
-      PcKey::kLeftBracket, PcKey::kRightBracket, PcKey::kSemicolon, PcKey::kApostrophe,
-      PcKey::kGrave,     PcKey::kBackslash,  PcKey::kComma,       PcKey::kPeriod,
-      PcKey::kSlash,     PcKey::kSpace};
+  static constexpr PcKey kOtherKeys[] = {PcKey::k1,           PcKey::k2,
+                                         PcKey::k3,           PcKey::k4,
+                                         PcKey::k5,           PcKey::k6,
+                                         PcKey::k7,           PcKey::k8,
+                                         PcKey::k9,           PcKey::k0,
+                                         PcKey::kMinus,       PcKey::kEquals,
+                                         PcKey::kLeftBracket, PcKey::kRightBracket,
+                                         PcKey::kSemicolon,   PcKey::kApostrophe,
+                                         PcKey::kGrave,       PcKey::kBackslash,
+                                         PcKey::kComma,       PcKey::kPeriod,
+                                         PcKey::kSlash,       PcKey::kSpace};
   if (c == '\0') return false;
   if (const char* at = std::strchr(kPlain, c)) {
     key = kOtherKeys[at - kPlain];
