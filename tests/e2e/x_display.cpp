@@ -155,6 +155,16 @@ bool PrivateDisplay::Start(const std::string& work_dir, int width, int height,
     return false;
   }
   name_ = ":" + number;
+  // The server has said it is ready, but a client may still be refused for a moment right after
+  // another server on this machine was killed; wait until one gets an answer.
+  const auto until = Clock::now() + milliseconds(5000);
+  while (RunOnDisplay(name_, "xdotool getdisplaygeometry").empty()) {
+    if (Clock::now() > until) {
+      reason = "Xvfb on " + name_ + " does not answer";
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  }
   return true;
 }
 
@@ -219,6 +229,16 @@ std::string StartTinto(Child& tinto, const std::string& display, const std::stri
       log_path);
   if (!started) return "";
   const auto until = Clock::now() + milliseconds(20000);
+  for (int attempt = 1; attempt < 3 && tinto.WaitFor(milliseconds(500)).has_value(); ++attempt) {
+    // The display refused the program's first connection (it says so in its log): a second
+    // start tells a momentary refusal from a display that is really gone.
+    if (!tinto.Start(
+            {kTintoBinary},
+            EnvironmentWith({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, {"WAYLAND_DISPLAY"}),
+            log_path)) {
+      return "";
+    }
+  }
   while (Clock::now() < until && tinto.running()) {
     // Found by its process, since the title may carry more than the program's name.
     const std::string found =
