@@ -34,6 +34,17 @@ void ExpectSample(int32_t value, int red, int green, int blue) {
   EXPECT_TRUE(ShowsText(2, 59, LevelsLine(red, green, blue)));
 }
 
+// Runs the program to the end of its queued input and checks row 2 once it waits there.
+void RunAndExpectSample(AppRun& run, int32_t value, int red, int green, int blue) {
+  bool checked = false;
+  run.Check([&] {
+    checked = true;
+    ExpectSample(value, red, green, blue);
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(checked);
+}
+
 struct SampleCase {
   const char* what;
   const char* keys;  // after the program started; Alt+Ins enters the mode
@@ -49,13 +60,7 @@ void RunSampleCases(const SampleCase* cases, std::size_t count) {
     SCOPED_TRACE(c.what);
     AppRun run;
     run.Keys(c.keys);
-    bool checked = false;
-    run.Check([&] {
-      checked = true;
-      ExpectSample(c.value, c.red, c.green, c.blue);
-    });
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(checked);
+    RunAndExpectSample(run, c.value, c.red, c.green, c.blue);
   }
 }
 
@@ -139,13 +144,7 @@ TEST(EditingMode, ClicksOnItsHelp) {
     AppRun run;
     run.Keys("<Alt+Ins>");
     run.ClickCell(c.row, c.column, c.button);
-    bool checked = false;
-    run.Check([&] {
-      checked = true;
-      ExpectSample(c.value, c.red, c.green, c.blue);
-    });
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(checked);
+    RunAndExpectSample(run, c.value, c.red, c.green, c.blue);
   }
 }
 
