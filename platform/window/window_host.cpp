@@ -1,82 +1,24 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <utility>
-#include <vector>
 
-#include "platform/export/colour_text.h"
-#include "platform/export/export_files.h"
-#include "platform/export/palette_files.h"
-#include "platform/export/screenshot_png.h"
-#include "platform/frame.h"
 #include "platform/machine.h"
-#include "platform/rom_font.h"
-#include "platform/window/clipboard.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/window_options.h"
+#include "platform/window/window_state.h"
 
 namespace platform {
 
-PictureRect FitPicture(int window_width, int window_height, int frame_width, int frame_height,
-                       double pixel_aspect) {
-  if (window_width <= 0 || window_height <= 0 || frame_width <= 0 || frame_height <= 0 ||
-      !(pixel_aspect > 0)) {
-    return PictureRect{};
-  }
-  const double shown_height = frame_height * pixel_aspect;
-  const double scale =
-      std::min(window_width / static_cast<double>(frame_width), window_height / shown_height);
-  PictureRect rect;
-  rect.width = std::clamp(static_cast<int>(std::lround(frame_width * scale)), 1, window_width);
-  rect.height = std::clamp(static_cast<int>(std::lround(shown_height * scale)), 1, window_height);
-  rect.x = (window_width - rect.width) / 2;
-  rect.y = (window_height - rect.height) / 2;
-  return rect;
-}
-
-ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,
-                           int window_x, int window_y) {
-  if (picture.width <= 0 || picture.height <= 0 || frame_width <= 0 || frame_height <= 0) {
-    return ScreenPixel{};
-  }
-  // The centre of the window pixel decides which screen pixel it shows, as the scaler does.
-  const double x = (window_x - picture.x + 0.5) * frame_width / picture.width;
-  const double y = (window_y - picture.y + 0.5) * frame_height / picture.height;
-  return ScreenPixel{std::clamp(static_cast<int>(std::floor(x)), 0, frame_width - 1),
-                     std::clamp(static_cast<int>(std::floor(y)), 0, frame_height - 1)};
-}
-
-void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height, double screen_x,
-                    double screen_y, int& window_x, int& window_y) {
-  if (frame_width <= 0 || frame_height <= 0) {
-    window_x = picture.x;
-    window_y = picture.y;
-    return;
-  }
-  window_x =
-      picture.x + static_cast<int>(std::floor((screen_x + 0.5) * picture.width / frame_width));
-  window_y =
-      picture.y + static_cast<int>(std::floor((screen_y + 0.5) * picture.height / frame_height));
-}
-
 namespace {
 
-constexpr int kAudioRate = 44100;
-constexpr int16_t kToneAmplitude = 4000;
 // The longest single wait on the event queue: the wall clock is looked at again after it, so a
 // clock that was set meanwhile cannot stretch a sleep.
 constexpr int kLongestWaitMs = 250;
@@ -111,74 +53,6 @@ int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
   return delta > kMillisecondsPerDay / 2 ? 0 : delta;
 }
 
-// How long a message about a host command stays in the title.
-constexpr uint64_t kMessageMs = 5000;
-
-// The host-key list: the adapter's own 8x16 font, light on a dark, slightly see-through panel.
-constexpr int kListPadding = 8;
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
-constexpr int kLargestListScale = 3;
-
-struct ListImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // four bytes a pixel: red, green, blue, opacity
-};
-
-ListImage DrawList(const std::vector<std::string>& lines) {
-  std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  ListImage image;
-  image.width = static_cast<int>(longest) * kGlyphWidth + 2 * kListPadding;
-  image.height = static_cast<int>(lines.size()) * kGlyphHeight + 2 * kListPadding;
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  auto put = [&image](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    uint8_t* pixel = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    pixel[0] = r;
-    pixel[1] = g;
-    pixel[2] = b;
-    pixel[3] = a;
-  };
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const bool edge = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
-      if (edge) {
-        put(x, y, 200, 200, 200, 255);
-      } else {
-        put(x, y, 16, 16, 32, 224);
-      }
-    }
-  }
-  for (std::size_t row = 0; row < lines.size(); ++row) {
-    for (std::size_t column = 0; column < lines[row].size(); ++column) {
-      const auto code = static_cast<uint8_t>(lines[row][column]);
-      const uint8_t* glyph = &kRomFont8x16[static_cast<std::size_t>(code) * kGlyphHeight];
-      for (int line = 0; line < kGlyphHeight; ++line) {
-        for (int bit = 0; bit < kGlyphWidth; ++bit) {
-          if ((glyph[line] & (0x80 >> bit)) == 0) continue;
-          put(kListPadding + static_cast<int>(column) * kGlyphWidth + bit,
-              kListPadding + static_cast<int>(row) * kGlyphHeight + line, 255, 255, 255, 255);
-        }
-      }
-    }
-  }
-  return image;
-}
-
-// Sets a UTF-8 window title. On X the window library converts the title through the C library's
-// character type, which in the plain C locale (no LANG set, as under many service managers and in
-// test runs) cannot carry the dashes and Cyrillic letters: the window manager would keep showing
-// the old title. So the character type is UTF-8 for the moment of the call and then put back.
-// The program runs on this one thread, and the sound thread does not look at the locale.
-void SetTitleUtf8(SDL_Window* window, const std::string& title) {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-  SDL_SetWindowTitle(window, title.c_str());
-  if (switched) std::setlocale(LC_CTYPE, saved.c_str());
-}
-
 bool IsModifierKey(PcKey key) {
   switch (key) {
     case PcKey::kLeftShift:
@@ -196,162 +70,15 @@ bool IsModifierKey(PcKey key) {
   }
 }
 
-// The file name without its folder, for messages.
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string SavedMessage(const std::vector<std::string>& paths) {
-  std::string message = "saved";
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    message += (i == 0 ? " " : ", ") + BaseName(paths[i]);
-  return message;
-}
-
-// Makes the folder and its parent if they are missing (only the user may look in them, as the
-// desktop's rules ask of new configuration folders).
-bool MakeFolders(const std::string& file_path, std::string& error) {
-  const std::size_t slash = file_path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return true;
-  const std::string folder = file_path.substr(0, slash);
-  const std::size_t parent_slash = folder.rfind('/');
-  for (const std::string& dir :
-       {parent_slash == std::string::npos || parent_slash == 0 ? std::string()
-                                                               : folder.substr(0, parent_slash),
-        folder}) {
-    if (dir.empty()) continue;
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = dir + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Replaces the settings file as a whole: written beside it under another name, then renamed
-// over it, so that a failure half-way never leaves a damaged file behind.
-bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
-  if (!MakeFolders(path, error)) return false;
-  const std::string temporary = path + ".new-" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      error = temporary + ": cannot be written";
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
-std::optional<WindowSettings> ReadSettingsFile(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseWindowSettings(text.str());
-}
-
 }  // namespace
-
-struct WindowHost::State {
-  bool video_ready = false;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_width = 0;
-  int texture_height = 0;
-
-  // The last picture shown, with the program's pointer drawn in, and its shape on the window.
-  Frame frame;
-  PictureRect picture;
-  bool have_frame = false;
-  bool needs_redraw = true;  // the window must be drawn again (resized, uncovered)
-
-  // The pointer as last drawn, to notice when it must be drawn again.
-  bool pointer_visible = false;
-  // Whether the text cursor was drawn into the picture shown, and whether the screen is one
-  // that can show it (the text mode).
-  bool cursor_drawn = false;
-  bool text_cursor_possible = false;
-  bool pointer_moved = false;
-  bool mouse_in_window = false;
-  int mouse_window_x = 0;
-  int mouse_window_y = 0;
-  // The motion event that our own warp of the host pointer will cause, to be ignored.
-  std::optional<std::pair<int, int>> warp_echo;
-  bool left_down = false;
-  bool right_down = false;
-
-  // Window pixels (what the renderer draws) per window point (what mouse events report); more
-  // than one on a high-density display.
-  double pixels_per_point_x = 1;
-  double pixels_per_point_y = 1;
-  Scaling scaling = Scaling::kFit;
-
-  // The host commands' state: where copies go, in which format, where files go, what the title
-  // says and the list of host keys.
-  SdlClipboard desktop_clipboard;
-  Clipboard* clipboard = &desktop_clipboard;
-  CopyFormat copy_format = CopyFormat::kHashHex;
-  std::string export_folder = ".";
-  std::string settings_path;
-  std::string message;
-  uint64_t message_until_ms = 0;
-  std::string title;
-  bool list_shown = false;
-  SDL_Texture* list_texture = nullptr;
-  int list_width = 0;
-  int list_height = 0;
-  std::vector<std::string> list_lines;
-
-  // Sound: opened on the first tone; a device that cannot be opened means silence for good.
-  enum class Audio { kClosed, kOpen, kUnavailable };
-  Audio audio = Audio::kClosed;
-  SDL_AudioDeviceID audio_device = 0;
-  int audio_rate = kAudioRate;
-  // Shared with the audio thread; written only with the device locked.
-  double tone_hz = 0;
-  int64_t tone_samples_left = 0;
-  double tone_phase = 0;  // audio thread only
-
-  void Render();
-  void Show();
-  void UpdatePointer();
-  void UpdateCursorBlink(int64_t now_ms);
-  void UpdateHostCursor();
-  bool HandleEvent(const SDL_Event& event);
-  void MoveProgramPointer(int window_x, int window_y);
-  void SetButton(MouseButton button, ButtonState state);
-  void ToggleFullscreen();
-  void RunCommand(WindowKeyAction action);
-  void Say(const std::string& text);
-  void UpdateTitle();
-  void DrawHostKeyList();
-  void CopyColour();
-  void SavePalette();
-  void SaveScreenshot();
-  void RememberWindowSize();
-  void ForgetWindowSize();
-  bool EnsureAudio();
-  static void FillAudio(void* userdata, Uint8* stream, int length);
-};
 
 WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
 
 WindowHost::~WindowHost() {
   State& s = *state_;
-  if (s.audio_device != 0) SDL_CloseAudioDevice(s.audio_device);
-  if (s.list_texture != nullptr) SDL_DestroyTexture(s.list_texture);
+  // Everything that belongs to the window library goes before the library is shut down.
+  s.speaker.Close();
+  s.key_list.Release();
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -431,23 +158,6 @@ bool WindowHost::Open(std::string& error) {
   return true;
 }
 
-void WindowHost::SetClipboard(Clipboard* clipboard) {
-  State& s = *state_;
-  s.clipboard = clipboard != nullptr ? clipboard : &s.desktop_clipboard;
-}
-
-void WindowHost::SetExportFolder(const std::string& folder) {
-  state_->export_folder = folder;
-}
-
-void WindowHost::RunCommand(WindowKeyAction action) {
-  State& s = *state_;
-  if (s.window == nullptr) return;
-  s.RunCommand(action);
-  s.Show();
-  s.UpdateTitle();
-}
-
 std::string WindowHost::Title() const {
   return state_->title;
 }
@@ -499,23 +209,11 @@ void WindowHost::Present() {
 }
 
 void WindowHost::PlayTone(double frequency_hz, double seconds) {
-  State& s = *state_;
-  if (!s.EnsureAudio()) return;
-  // Outside the audible range the speaker would only click; such a tone is a rest.
-  const bool audible = frequency_hz >= 20 && frequency_hz <= 20000;
-  SDL_LockAudioDevice(s.audio_device);
-  s.tone_hz = audible ? frequency_hz : 0;
-  s.tone_samples_left = static_cast<int64_t>(std::max(0.0, seconds) * s.audio_rate);
-  SDL_UnlockAudioDevice(s.audio_device);
-  SDL_PauseAudioDevice(s.audio_device, 0);
+  state_->speaker.Play(frequency_hz, seconds);
 }
 
 void WindowHost::StopTone() {
-  State& s = *state_;
-  if (s.audio != State::Audio::kOpen) return;
-  SDL_LockAudioDevice(s.audio_device);
-  s.tone_samples_left = 0;
-  SDL_UnlockAudioDevice(s.audio_device);
+  state_->speaker.Stop();
 }
 
 // Draws the adapter's picture afresh, with the program's pointer over a copy of it.
@@ -638,12 +336,6 @@ void WindowHost::State::SetButton(MouseButton button, ButtonState state) {
   Pc().mouse().HostButton(button, state);
 }
 
-void WindowHost::State::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needs_redraw = true;
-}
-
 // Returns whether the event was input for the program (a key, the mouse, or the window closed).
 bool WindowHost::State::HandleEvent(const SDL_Event& event) {
   KeyboardBios& keyboard = Pc().keyboard();
@@ -738,9 +430,7 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       // The graphics device was lost with every texture on it; the picture is built anew.
       if (texture != nullptr) SDL_DestroyTexture(texture);
       texture = nullptr;
-      if (list_texture != nullptr) SDL_DestroyTexture(list_texture);
-      list_texture = nullptr;
-      list_lines.clear();
+      key_list.Release();
       if (have_frame) Render();
       return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -748,219 +438,6 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       return false;
     default:
       return false;
-  }
-}
-
-void WindowHost::State::RunCommand(WindowKeyAction action) {
-  switch (action) {
-    case WindowKeyAction::kToProgram:
-    case WindowKeyAction::kIgnore:
-      return;
-    case WindowKeyAction::kToggleFullscreen:
-      ToggleFullscreen();
-      return;
-    case WindowKeyAction::kCopyColour:
-      CopyColour();
-      return;
-    case WindowKeyAction::kNextCopyFormat:
-      copy_format = NextCopyFormat(copy_format);
-      // The title shows the new format; the list, if it is up, says it too.
-      Say("copy format " + CopyFormatLabel(copy_format));
-      needs_redraw = needs_redraw || list_shown;
-      return;
-    case WindowKeyAction::kSavePalette:
-      SavePalette();
-      return;
-    case WindowKeyAction::kSaveScreenshot:
-      SaveScreenshot();
-      return;
-    case WindowKeyAction::kToggleScaling:
-      scaling = scaling == Scaling::kFit ? Scaling::kInteger : Scaling::kFit;
-      Say(scaling == Scaling::kInteger ? "integer scaling" : "scaled to fit");
-      needs_redraw = true;
-      return;
-    case WindowKeyAction::kRememberWindowSize:
-      RememberWindowSize();
-      return;
-    case WindowKeyAction::kForgetWindowSize:
-      ForgetWindowSize();
-      return;
-    case WindowKeyAction::kToggleHostKeyList:
-      list_shown = !list_shown;
-      needs_redraw = true;
-      return;
-  }
-}
-
-void WindowHost::State::Say(const std::string& text) {
-  message = text;
-  message_until_ms = SDL_GetTicks64() + kMessageMs;
-}
-
-// Sets the title when what it tells has changed; the window manager is not troubled otherwise.
-void WindowHost::State::UpdateTitle() {
-  if (window == nullptr) return;
-  if (!message.empty() && SDL_GetTicks64() >= message_until_ms) message.clear();
-  const KeyToggles& toggles = Pc().keyboard().toggles();
-  TitleState state;
-  state.screen = ScreenDisplayName(Pc().adapter().mode());
-  state.scroll_lock = toggles.scroll_lock;
-  state.insert = toggles.insert;
-  state.copy_format = copy_format;
-  state.message = message;
-  std::string wanted = WindowTitle(state);
-  if (wanted == title) return;
-  title = std::move(wanted);
-  SetTitleUtf8(window, title);
-}
-
-// The list of host keys over the middle of the picture, in the largest whole size that leaves a
-// margin; never part of the picture itself.
-void WindowHost::State::DrawHostKeyList() {
-  std::vector<std::string> lines = HostKeyList(copy_format, scaling);
-  if (list_texture == nullptr || lines != list_lines) {
-    if (list_texture != nullptr) SDL_DestroyTexture(list_texture);
-    const ListImage image = DrawList(lines);
-    list_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     image.width, image.height);
-    if (list_texture == nullptr) return;
-    SDL_SetTextureBlendMode(list_texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(list_texture, SDL_ScaleModeNearest);
-    SDL_UpdateTexture(list_texture, nullptr, image.rgba.data(), image.width * 4);
-    list_width = image.width;
-    list_height = image.height;
-    list_lines = std::move(lines);
-  }
-  int output_width = 0;
-  int output_height = 0;
-  SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
-  const int list_scale =
-      std::clamp(std::min(output_width * 9 / 10 / list_width, output_height * 9 / 10 / list_height),
-                 1, kLargestListScale);
-  const SDL_Rect target{(output_width - list_width * list_scale) / 2,
-                        (output_height - list_height * list_scale) / 2, list_width * list_scale,
-                        list_height * list_scale};
-  SDL_RenderCopy(renderer, list_texture, nullptr, &target);
-}
-
-void WindowHost::State::CopyColour() {
-  const auto [screen_x, screen_y] = Pc().mouse().PointerScreenPosition();
-  const std::optional<PointedColour> colour =
-      ColourAt(Pc().adapter(), static_cast<int>(std::floor(screen_x)),
-               static_cast<int>(std::floor(screen_y)));
-  if (!colour) {
-    Say("no colour under the pointer");
-    return;
-  }
-  const std::string text = ColourText(*colour, copy_format);
-  std::string error;
-  if (!clipboard->SetText(text, error)) {
-    Say("not copied: " + error);
-    return;
-  }
-  Say("copied " + text + " (entry " + std::to_string(colour->attribute) + ")");
-}
-
-void WindowHost::State::SavePalette() {
-  std::vector<std::string> paths;
-  std::string error;
-  if (ExportPalette(SnapshotPalette(Pc().adapter()), export_folder, paths, error)) {
-    Say(SavedMessage(paths));
-  } else {
-    Say("not saved: " + error);
-  }
-}
-
-void WindowHost::State::SaveScreenshot() {
-  // The program's picture as it drew it: no pointer, no blinking cursor, no host-key list.
-  Frame screen;
-  Pc().adapter().RenderFrame(screen);
-  std::vector<std::string> paths;
-  std::string error;
-  if (ExportScreenshot(screen, ScreenFileTag(Pc().adapter().mode()), export_folder, paths, error)) {
-    Say(SavedMessage(paths));
-  } else {
-    Say("not saved: " + error);
-  }
-}
-
-void WindowHost::State::RememberWindowSize() {
-  if (settings_path.empty()) {
-    Say("nowhere to keep the size: neither XDG_CONFIG_HOME nor HOME is set");
-    return;
-  }
-  // A full-screen window's size is the display's, not one the user chose for the window.
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    Say("leave full screen (Alt+Enter) to keep a window size");
-    return;
-  }
-  WindowSettings settings;
-  SDL_GetWindowSize(window, &settings.size.width, &settings.size.height);
-  settings.scaling = scaling;
-  std::string error;
-  if (!WriteSettingsFile(settings_path, FormatWindowSettings(settings), error)) {
-    Say("size not kept: " + error);
-    return;
-  }
-  Say("size " + std::to_string(settings.size.width) + "x" + std::to_string(settings.size.height) +
-      " kept in " + settings_path);
-}
-
-void WindowHost::State::ForgetWindowSize() {
-  if (settings_path.empty()) {
-    Say("no window size was kept");
-    return;
-  }
-  if (unlink(settings_path.c_str()) == 0) {
-    Say("window size forgotten; the next start picks one");
-    return;
-  }
-  const int unlink_errno = errno;
-  if (unlink_errno == ENOENT) {
-    Say("no window size was kept");
-    return;
-  }
-  Say("cannot forget: " + settings_path + ": " + std::strerror(unlink_errno));
-}
-
-bool WindowHost::State::EnsureAudio() {
-  if (audio == Audio::kOpen) return true;
-  if (audio == Audio::kUnavailable) return false;
-  audio = Audio::kUnavailable;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec wanted{};
-  wanted.freq = kAudioRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 1024;
-  wanted.callback = &State::FillAudio;
-  wanted.userdata = this;
-  SDL_AudioSpec obtained{};
-  audio_device =
-      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_device == 0) return false;
-  audio_rate = obtained.freq;
-  audio = Audio::kOpen;
-  return true;
-}
-
-// The PC speaker's square wave, on the audio thread.
-void WindowHost::State::FillAudio(void* userdata, Uint8* stream, int length) {
-  State& s = *static_cast<State*>(userdata);
-  auto* samples = reinterpret_cast<int16_t*>(stream);
-  const int count = length / static_cast<int>(sizeof(int16_t));
-  const double step = s.tone_hz / s.audio_rate;
-  for (int i = 0; i < count; ++i) {
-    if (s.tone_samples_left > 0) {
-      --s.tone_samples_left;
-      if (step > 0) {
-        samples[i] = s.tone_phase < 0.5 ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
-        s.tone_phase += step;
-        if (s.tone_phase >= 1) s.tone_phase -= 1;
-        continue;
-      }
-    }
-    samples[i] = 0;
   }
 }
 

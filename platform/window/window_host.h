@@ -1,6 +1,6 @@
 // The window host: the virtual PC shown in a resizable desktop window, with the wall clock, the
-// real keyboard and mouse, and sound. The window library stays inside the .cpp file, so whoever
-// includes this header sees only the host interface.
+// real keyboard and mouse, and sound. The window library stays inside the host's own files, so
+// whoever includes this header sees only the host interface.
 #pragma once
 
 #include <cstdint>
@@ -9,37 +9,9 @@
 
 #include "platform/host.h"
 #include "platform/window/window_actions.h"
+#include "platform/window/window_geometry.h"
 
 namespace platform {
-
-// Where the picture goes in the window, in window pixels.
-struct PictureRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PictureRect&) const = default;
-};
-
-// The largest rectangle that fits the window and shows a frame of `frame_width` x `frame_height`
-// pixels, each `pixel_aspect` times as tall as wide, in its true proportions; centred, with
-// black bars on the two sides that are left over.
-PictureRect FitPicture(int window_width, int window_height, int frame_width, int frame_height,
-                       double pixel_aspect);
-
-struct ScreenPixel {
-  int x = 0;
-  int y = 0;
-  bool operator==(const ScreenPixel&) const = default;
-};
-
-// The screen pixel under window point (window_x, window_y); points on the bars go to the
-// nearest pixel of the picture's edge.
-ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,
-                           int window_x, int window_y);
-// The window point at the centre of screen pixel (screen_x, screen_y).
-void ScreenToWindow(const PictureRect& picture, int frame_width, int frame_height, double screen_x,
-                    double screen_y, int& window_x, int& window_y);
 
 class Clipboard;
 

@@ -1,8 +1,16 @@
 #include "platform/window/window_options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace platform {
 
@@ -120,6 +128,62 @@ std::optional<WindowSettings> ParseWindowSettings(std::string_view text) {
   if (!width || !height) return std::nullopt;
   settings.size = WindowSize{*width, *height};
   return settings;
+}
+
+namespace {
+
+// Makes the folder and its parent if they are missing (only the user may look in them, as the
+// desktop's rules ask of new configuration folders).
+bool MakeFolders(const std::string& file_path, std::string& error) {
+  const std::size_t slash = file_path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string folder = file_path.substr(0, slash);
+  const std::size_t parent_slash = folder.rfind('/');
+  for (const std::string& dir :
+       {parent_slash == std::string::npos || parent_slash == 0 ? std::string()
+                                                               : folder.substr(0, parent_slash),
+        folder}) {
+    if (dir.empty()) continue;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = dir + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Replaces the settings file as a whole: written beside it under another name, then renamed
+// over it, so that a failure half-way never leaves a damaged file behind.
+bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
+  if (!MakeFolders(path, error)) return false;
+  const std::string temporary = path + ".new-" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      error = temporary + ": cannot be written";
+      unlink(temporary.c_str());
+      return false;
+    }
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<WindowSettings> ReadSettingsFile(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseWindowSettings(text.str());
 }
 
 std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/export/colour_text.h"
-#include "platform/window/window_host.h"
+#include "platform/window/window_geometry.h"
 
 namespace platform {
 
@@ -67,6 +67,12 @@ std::string FormatWindowSettings(const WindowSettings& settings);
 // Reads what FormatWindowSettings wrote; comments, blank and unknown lines are skipped. Nothing
 // when the size is missing or out of reason, so that a damaged file only means the usual size.
 std::optional<WindowSettings> ParseWindowSettings(std::string_view text);
+
+// Replaces the settings file at `path` with `text` as a whole, making its folder (and that
+// folder's parent) if they are missing; false with the reason when it could not.
+bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error);
+// The settings in the file at `path`; nothing when there is no path, no file, or no sense in it.
+std::optional<WindowSettings> ReadSettingsFile(const std::string& path);
 
 // The lines of the host-key list shown over the picture (ASCII, for the adapter's own font).
 std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling);
