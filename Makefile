@@ -5,9 +5,17 @@ BUILD ?= build
 JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev xvfb xauth xdotool imagemagick
+            libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils file dpkg-dev \
+            desktop-file-utils appstream groff man-db lintian
+# Where `make install` puts the program; DESTDIR stages it under another folder for packaging.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# Root's help is needed only to write outside one's own folders.
+INSTALL_SUDO := $(shell [ "$$(id -u)" = 0 ] || [ -n "$(DESTDIR)" ] || \
+                  { p="$(PREFIX)"; while [ ! -e "$$p" ]; do p=$$(dirname "$$p"); done; [ -w "$$p" ]; } \
+                  || echo sudo)
 
-.PHONY: deps configure build run test sanitize sanitize-headless clean
+.PHONY: deps configure build run test sanitize sanitize-headless install uninstall deb clean
 
 deps:
 	@missing=""; \
@@ -46,6 +54,20 @@ sanitize-headless: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTO_SANITIZE=ON -DTINTO_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -E '^(window|e2e)$$'
+
+# The install manifest is kept under a name of its own: packaging and the tests install from the
+# same build folder, and each of their runs writes CMake's own install_manifest.txt anew.
+install: build
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	$(INSTALL_SUDO) cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+
+uninstall:
+	$(INSTALL_SUDO) env DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/installed_files.txt \
+	  -P dist/uninstall.cmake
+
+# The Debian package, build/tinto_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-sanitize

@@ -12,6 +12,7 @@
 
 #include "platform/machine.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/window_options.h"
 #include "platform/window/window_state.h"
 
@@ -143,6 +144,7 @@ bool WindowHost::Open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  SetWindowIcon(s.window);
   s.renderer = SDL_CreateRenderer(s.window, -1, 0);
   // A display without graphics acceleration still has the software renderer.
   if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
