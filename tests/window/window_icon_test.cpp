@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,20 +17,11 @@ using std::chrono::milliseconds;
 using window_testing::Child;
 using window_testing::Clock;
 using window_testing::EnvironmentWith;
+using window_testing::FirstLine;
 using window_testing::OnPath;
 using window_testing::PrivateXServer;
 using window_testing::ReadFile;
-
-std::string Output(const std::string& display, const std::string& command) {
-  const std::string line = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+using window_testing::RunOnDisplay;
 
 // The numbers of "_NET_WM_ICON = 64, 64, 4278190080, ...": width, height, then one ARGB value
 // per pixel.
@@ -63,16 +53,15 @@ TEST(WindowIcon, TheRealWindowShowsTheProgramsIcon) {
   std::string window;
   for (const auto until = Clock::now() + milliseconds(20000);
        window.empty() && Clock::now() < until && !tinto.Poll();) {
-    window = Output(server.display(),
-                    "xdotool search --sync --onlyvisible --classname '^tinto$' | head -n 1");
-    while (!window.empty() && window.back() == '\n') window.pop_back();
+    window = FirstLine(RunOnDisplay(server.display(),
+                                    "xdotool search --sync --onlyvisible --classname '^tinto$'"));
     if (window.empty()) std::this_thread::sleep_for(milliseconds(200));
   }
   ASSERT_FALSE(window.empty()) << "no window appeared; the program said:\n"
                                << ReadFile(server.dir() + "/tinto.log");
 
-  const std::vector<unsigned long> icon =
-      IconProperty(Output(server.display(), "xprop -id " + window + " -notype 32c _NET_WM_ICON"));
+  const std::vector<unsigned long> icon = IconProperty(
+      RunOnDisplay(server.display(), "xprop -id " + window + " -notype 32c _NET_WM_ICON"));
   const auto size = static_cast<std::size_t>(platform::kWindowIconSize);
   ASSERT_EQ(icon.size(), 2 + size * size) << "the window has no icon of the expected size";
   EXPECT_EQ(icon[0], size);

@@ -25,27 +25,13 @@ using std::chrono::milliseconds;
 using window_testing::Child;
 using window_testing::Clock;
 using window_testing::EnvironmentWith;
+using window_testing::FirstLine;
 using window_testing::OnPath;
 using window_testing::PrivateXServer;
 using window_testing::ReadFile;
+using window_testing::RunOnDisplay;
 
 const std::string kTintoBinary = TINTO_BINARY_DIR "/tinto/tinto";
-
-// Runs a shell command on the test display and returns its standard output.
-std::string RunOnDisplay(const std::string& display, const std::string& command) {
-  const std::string line = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string FirstLine(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
 
 struct Picture {
   int width = 0;

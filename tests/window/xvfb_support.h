@@ -44,6 +44,22 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// Runs a shell command on the test display and returns its standard output.
+inline std::string RunOnDisplay(const std::string& display, const std::string& command) {
+  const std::string line = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+inline std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 // A child process that is ended, by its own id, when the test is done with it.
 class Child {
  public:
