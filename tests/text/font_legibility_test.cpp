@@ -241,7 +241,8 @@ TEST_F(FontLegibility, StrokeSignsAndLettersThatWereMisreadHaveTheirFeatures) {
 // Crossing strokes must fill at least three quarters of the shape and leave no row of it
 // empty.
 TEST_F(FontLegibility, StrokeFilledSymbolsStayFilledWhenEnlarged) {
-  for (const char* symbol : {"☻", "♥", "♦", "♣", "♠", "•", "█", "▄", "▌", "▐", "▀", "■"}) {
+  for (const char* symbol : {"☻", "♥", "♦", "♣", "♠", "•", "◘", "◙", "►", "◄", "▬", "▲", "▼", "█",
+                             "▄", "▌", "▐", "▀", "■"}) {
     SCOPED_TRACE(symbol);
     const Pixels small = Stroke(symbol);
     const Pixels large = Stroke(symbol, 2);
