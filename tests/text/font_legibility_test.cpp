@@ -180,7 +180,7 @@ Pixels Below(const Pixels& ink, int top_y) {
 
 // The dotted capitals are their plain letters, full height, with the marks on the cell's top
 // row; the small ї is the small i with two dots for one. Neither the marks nor anything else
-// may leave the cell, which the next line of text overlaps.
+// may leave the cell: lines of text are often only one cell apart.
 TEST_F(FontLegibility, StrokeMarkedLettersKeepTheBodiesOfThePlainOnes) {
   const struct {
     const char* marked;
