@@ -38,6 +38,9 @@ enum SetupStatus : int16_t {
   kDone = -1,
 };
 
+// The driver's own function that forgets the presses and releases so far.
+constexpr int kForgetButtonsFunction = 0xF0;
+
 // Operation bits (beyond the screen type in bits 0-1 and the shape kind in bits 2-4).
 constexpr int kSetSpeed = 32;
 constexpr int kSetPosition = 64;
@@ -299,6 +302,15 @@ void MouseShow() {
   if (MousePresent == 0) return;
   record.ax = 1;
   CallDriver();
+}
+
+void MouseForgetButtons() {
+  if (MousePresent == 0) return;
+  // Its own record: the shared one keeps the registers of the set-up and show calls.
+  Registers in;
+  in.ax = kForgetButtonsFunction;
+  Registers out;
+  platform::CallInterrupt(0x33, in, out);
 }
 
 }  // namespace mous

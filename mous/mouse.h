@@ -20,5 +20,8 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
                 const int16_t& operations, const int16_t& character, int16_t& status);
 void MouseHide();
 void MouseShow();
+// Makes the driver forget the clicks made so far, including buttons still held (they count as up
+// until released), so that clicks meant for a screen that is gone never act on the next one.
+void MouseForgetButtons();
 
 }  // namespace mous

@@ -32,6 +32,9 @@ constexpr int kDefaultSpeedX = 8;
 constexpr int kDefaultSpeedY = 16;
 constexpr uint16_t kDefaultTextScreenMask = 0xFFFF;
 constexpr uint16_t kDefaultTextPointerMask = 0x7700;
+// This driver's own function beyond the standard set (which has nothing like it): forget every
+// press and release made so far.
+constexpr uint16_t kForgetButtonsFunction = 0xF0;
 
 // The default arrow: 'X' is its black outline, '#' its white body, '.' shows the picture. The
 // outline clears the pixels (screen mask 0, pointer mask 0) and the body sets all their bits
@@ -79,6 +82,7 @@ void MouseDriver::Reset() {
   min_y_ = 0;
   max_y_ = kTextVirtualHeight - 1;
   buttons_ = 0;
+  forgotten_buttons_ = 0;
   pressed_since_read_ = 0;
   pressed_at_ms_ = 0;
   show_counter_ = -1;
@@ -126,6 +130,7 @@ void MouseDriver::Interrupt(Registers& regs) {
       x_ = kVirtualWidth / 2;
       y_ = VirtualHeight(mode) / 2;
       pressed_since_read_ = 0;
+      forgotten_buttons_ = 0;
       speed_x_ = kDefaultSpeedX;
       speed_y_ = kDefaultSpeedY;
       pointer_masks_ = ArrowPointer();
@@ -153,7 +158,7 @@ void MouseDriver::Interrupt(Registers& regs) {
       int64_t since_press_ms = (Pc().NowMs() - pressed_at_ms_) % kMillisecondsPerDay;
       if (since_press_ms < 0) since_press_ms += kMillisecondsPerDay;
       const int latched = since_press_ms <= kPressLatchMs ? pressed_since_read_ : 0;
-      regs.bx = static_cast<int16_t>(buttons_ | latched);
+      regs.bx = static_cast<int16_t>((buttons_ & ~forgotten_buttons_) | latched);
       pressed_since_read_ = 0;
       regs.cx = static_cast<int16_t>(x_);
       regs.dx = static_cast<int16_t>(y_);
@@ -196,6 +201,13 @@ void MouseDriver::Interrupt(Registers& regs) {
       speed_x_ = regs.cx;
       speed_y_ = regs.dx;
       break;
+    case kForgetButtonsFunction:
+      // Whatever the buttons did so far was meant for something the program has finished with
+      // (the help screen): the latch is emptied, and a button still held counts as up until it
+      // is released, so that neither acts on what the program shows next.
+      pressed_since_read_ = 0;
+      forgotten_buttons_ = buttons_;
+      break;
     default:
       // Functions this driver does not provide leave the registers as they were.
       break;
@@ -223,11 +235,12 @@ void MouseDriver::HostButton(MouseButton button, ButtonState state) {
     // The latch holds the buttons that were down together at the last press: a click of one
     // button that ended before the other was pressed is not part of it, so two separate clicks
     // between two reads never look like both buttons at once (which means "leave" to the
-    // program).
-    pressed_since_read_ = buttons_;
+    // program). A forgotten button still held is no part of it either.
+    pressed_since_read_ = buttons_ & ~forgotten_buttons_;
     pressed_at_ms_ = Pc().NowMs();
   } else {
     buttons_ &= ~bit;
+    forgotten_buttons_ &= ~bit;
   }
 }
 

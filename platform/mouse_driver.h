@@ -25,7 +25,9 @@ class MouseDriver {
   void SetInstalled(bool installed) { installed_ = installed; }
   bool installed() const { return installed_; }
 
-  // The driver's INT 33h entry.
+  // The driver's INT 33h entry: the standard functions 0..4, 7..0Ah and 0Fh, and this driver's
+  // own function F0h, which forgets every press and release so far (the latch is emptied and
+  // buttons held now count as up until they are released).
   void Interrupt(Registers& regs);
 
   // --- host side
@@ -56,6 +58,9 @@ class MouseDriver {
   int x_ = 0, y_ = 0;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   int buttons_ = 0;
+  // Buttons held when the program last asked to forget the buttons: they count as up until
+  // they are released.
+  int forgotten_buttons_ = 0;
   int pressed_since_read_ = 0;
   int64_t pressed_at_ms_ = 0;  // the machine's clock at the last press
   int show_counter_ = -1;

@@ -165,6 +165,9 @@ void HelpScreen() {
   // Any key ends the help and is consumed; mouse buttons do not end it.
   while (platform::ReadKey().empty()) platform::SleepOneTick(platform::Wake::kOnInput);
 
+  // Clicks made while the help was shown were not meant for the screen under it: the wait that
+  // the help interrupted sees only what the mouse does from now on.
+  mous::MouseForgetButtons();
   platform::RestoreBlock(0, 0, s.screen_save);
   platform::KeyTrapOn(1);
   mous::MouseShow();

@@ -154,6 +154,61 @@ TEST(HelpScreen, F1EndsItLikeAnyKeyAndTheTrapIsOnAgain) {
   EXPECT_EQ(run.Run(), 0);
 }
 
+TEST(HelpScreen, ClicksMadeDuringTheHelpAreForgotten) {
+  using platform::ButtonState;
+  using platform::MouseButton;
+  using platform::MouseButtonEvent;
+  const auto both = [](ButtonState state) {
+    return MouseButtonEvent{MouseButton::kLeft, state, true};
+  };
+  struct Case {
+    const char* what;
+    const char* screen_keys;
+    std::function<void(AppRun&)> during_help;  // the help ends with Space right after this
+    std::function<void(AppRun&)> after_help;
+    int mode;
+  };
+  const Case cases[] = {
+      {"VGA, a click on the Alt+H label", "<Alt+V>", [](AppRun& run) { run.ClickCell(18, 60); },
+       [](AppRun&) {}, 12},
+      {"EGA, both buttons clicked", "", [](AppRun& run) { run.ClickBoth(300, 300); },
+       [](AppRun&) {}, 9},
+      {"256, both buttons clicked", "<Alt+H>", [](AppRun& run) { run.ClickBoth(300, 180); },
+       [](AppRun&) {}, 13},
+      {"EGA, both buttons still held as the help ends", "",
+       [&](AppRun& run) {
+         run.MoveTo(300, 300);
+         run.machine.host.Enqueue(both(ButtonState::kDown));
+       },
+       [&](AppRun& run) { run.machine.host.Enqueue(both(ButtonState::kUp)); }, 9},
+      {"256, the left button held on the Esc label as the help ends", "<Alt+H>",
+       [](AppRun& run) {
+         run.MoveTo(30, 8 * 18 + 4);
+         run.machine.Button(MouseButton::kLeft, ButtonState::kDown);
+       },
+       [](AppRun& run) { run.machine.Button(MouseButton::kLeft, ButtonState::kUp); }, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRun run;
+    run.Keys(c.screen_keys);
+    Snapshot before;
+    run.Check([&] { before = TakeSnapshot(); });
+    run.Keys("<F1>");
+    c.during_help(run);
+    run.Keys("<Space>");
+    c.after_help(run);
+    bool checked = false;
+    run.Check([&] {
+      checked = true;
+      EXPECT_EQ(platform::Pc().adapter().mode().mode, c.mode);
+      EXPECT_TRUE(SameSnapshot(before, TakeSnapshot(), {0, 0, 3, 0}));
+    });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(checked) << "the program ended on a click made during the help";
+  }
+}
+
 TEST(HelpScreen, F1BeforeTheFirstScreenDoesNothing) {
   // Pressed during the start-up screen, the key is not trapped yet and is discarded with
   // everything else typed before the first screen.

@@ -182,6 +182,42 @@ TEST_F(DriverTest, APressLongBeforeTheReadIsForgottenUnlessStillHeld) {
   EXPECT_EQ(Buttons(), 1) << "a button still held";
 }
 
+TEST_F(DriverTest, ForgettingTheButtonsDropsTheLatchAndHeldButtonsUntilReleased) {
+  const auto L = MouseButton::kLeft;
+  const auto R = MouseButton::kRight;
+  const auto down = ButtonState::kDown;
+  const auto up = ButtonState::kUp;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<MouseButton, ButtonState>> before;  // then function F0h
+    std::vector<std::pair<MouseButton, ButtonState>> after;
+    int read;
+  };
+  const std::vector<Case> cases = {
+      {"a click", {{L, down}, {L, up}}, {}, 0},
+      {"both clicked", {{L, down}, {R, down}, {L, up}, {R, up}}, {}, 0},
+      {"both held", {{L, down}, {R, down}}, {}, 0},
+      {"held, then released", {{L, down}}, {{L, up}}, 0},
+      {"held, released and pressed again", {{L, down}}, {{L, up}, {L, down}}, 1},
+      {"left held, then right clicked", {{L, down}}, {{R, down}, {R, up}}, 2},
+      {"a click after it", {}, {{R, down}, {R, up}}, 2},
+  };
+  for (const Case& c : cases) {
+    Call(0);
+    Mouse().HostButton(L, up);
+    Mouse().HostButton(R, up);
+    for (const auto& [button, state] : c.before) Mouse().HostButton(button, state);
+    Call(0xF0);
+    for (const auto& [button, state] : c.after) Mouse().HostButton(button, state);
+    EXPECT_EQ(Buttons(), c.read) << c.name;
+  }
+  // The reset forgets what was forgotten: a button held through it counts again.
+  Mouse().HostButton(L, down);
+  Call(0xF0);
+  Call(0);
+  EXPECT_EQ(Buttons(), 1);
+}
+
 TEST_F(DriverTest, ShowCounterNeverRisesAboveVisible) {
   struct CounterCase {
     const char* calls;  // s = show, h = hide
