@@ -373,6 +373,11 @@ void ShowColour256() {
 NextScreen Screen256() {
   ProgramState& s = State();
   SetUpScreen256(s);
+  // The first pass puts the pointer at the cursor. That is no move of the user's, so the wait
+  // starts from there rather than from the 16-colour screen's last mouse cell: the colour box
+  // stays empty, and the work colour keeps its value, until the cursor really moves.
+  s.mouse_column = static_cast<int16_t>(2 * s.cursor_x);
+  s.mouse_row = s.cursor_y;
   return EventLoop256(s);
 }
 

@@ -283,6 +283,27 @@ TEST(Screen256, RememberAndStoreColours) {
   }
 }
 
+TEST(Screen256, UntilTheFirstCursorMoveTheReadOutIsEmptyAndTheWorkColourKept) {
+  // The pointer put at the cursor on entry is no move of the user's: the colour box stays
+  // empty, and Space remembers the work colour the editing mode left (36, red 3 in EGA).
+  AppRun run;
+  run.Keys("<Alt+Ins><Left><Esc><Alt+H>");
+  bool checked = false;
+  run.Check([&] {
+    checked = true;
+    EXPECT_TRUE(AllPixels(223, 177, 317, 195, 15));
+  });
+  run.Keys("<Space>");
+  run.MoveTo(30, 36);
+  run.Keys("<Enter>");
+  run.Check([] {
+    EXPECT_EQ(PaletteAt(20), 36);
+    ExpectColourReadout(Base()[20]);
+  });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(checked);
+}
+
 TEST(Screen256, TheMouseOverTheFieldMovesTheCursor) {
   Run256(
       "move", [](AppRun& run) { run.MoveTo(100, 50); },
