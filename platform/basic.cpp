@@ -146,8 +146,9 @@ double Val(const std::string& text) {
     }
     if (exponent_digits) number += exponent;
   }
-  const double value = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0;
+  // A number too large for a double reads as an infinity of its sign, never as 0: whoever
+  // converts it further sees that it fits nowhere, as with any other number out of its range.
+  return std::strtod(number.c_str(), nullptr);
 }
 
 std::optional<int32_t> RoundToInt32(double value) {

@@ -221,6 +221,8 @@ void EditByNumber() {
       const std::string key = WaitEditInput(s);
       if (key == Chr(27)) {
         RestoreHelpLines();
+        // The mode blanked rows 18..29, which on the EGA screen hold the help key's label.
+        PrintHelpKeyLabel();
         PrintNormal(Spaces(80), 2, 1);
         return;
       }

@@ -16,6 +16,8 @@ enum class NextScreen { kSixteenColour, k256Colour };
 NextScreen SixteenColourScreen();
 // Sets up the 256-colour screen and runs its event loop until the user chooses another screen.
 NextScreen Screen256();
+// "<F1> - помощь" in the last row of the 16-colour screen shown.
+void PrintHelpKeyLabel();
 
 // --- colour editing in the 16-colour screens
 void ApplyBaseLevels();

@@ -109,8 +109,7 @@ void SetUpSixteenColourScreen(ProgramState& s) {
     ShowLevels();
   }
   s.current_component = 1;
-  static const std::string help_key = platform::Cp866FromUtf8("<F1> - помощь");
-  PrintNormal(help_key, s.screen_mode == kEgaMode ? 25 : 34, 34);
+  PrintHelpKeyLabel();
   RestoreHelpLines();
   DrawMark(s);
 
@@ -231,6 +230,11 @@ NextScreen SixteenColourEventLoop(ProgramState& s) {
 }
 
 }  // namespace
+
+void PrintHelpKeyLabel() {
+  static const std::string help_key = platform::Cp866FromUtf8("<F1> - помощь");
+  PrintNormal(help_key, State().screen_mode == kEgaMode ? 25 : 34, 34);
+}
 
 NextScreen SixteenColourScreen() {
   ProgramState& s = State();

@@ -100,6 +100,12 @@ TEST(EditingMode, TypedNumbers) {
       {"VGA &H3F", "<Alt+V><Alt+Ins><Alt+Ins><Esc>&H3F<Enter>", 63, 63, 0, 0},
       {"VGA 9E9 changes nothing", "<Alt+V><Alt+Ins><Alt+Ins><Esc>42<Enter><Alt+Ins><Esc>9E9<Enter>",
        42, 42, 0, 0},
+      {"VGA 1E999 overflows and changes nothing",
+       "<Alt+V><Alt+Ins><Alt+Ins><Esc>42<Enter><Alt+Ins><Esc>1E999<Enter>", 42, 42, 0, 0},
+      {"VGA -1D999 overflows and changes nothing",
+       "<Alt+V><Alt+Ins><Alt+Ins><Esc>42<Enter><Alt+Ins><Esc>-1D999<Enter>", 42, 42, 0, 0},
+      {"VGA &HFFFF is a 16-bit -1", "<Alt+V><Alt+Ins><Alt+Ins><Esc>&HFFFF<Enter>", 63, 63, 0, 0},
+      {"VGA &177777 is a 16-bit -1", "<Alt+V><Alt+Ins><Alt+Ins><Esc>&177777<Enter>", 63, 63, 0, 0},
       {"VGA Enter on the number sets it again", "<Alt+V><Alt+Ins><Right><Alt+Ins><Enter>", 1, 1, 0,
        0},
       {"VGA an emptied field changes nothing", "<Alt+V><Alt+Ins><Right><Alt+Ins><Esc><Enter>", 1, 1,
@@ -180,6 +186,8 @@ TEST(EditingMode, ShowsItsHelpAndLeavesTheScreenAsItWas) {
     run.Check([] {
       EXPECT_TRUE(SolidCells(2, 1, 80, 15));
       EXPECT_TRUE(ShowsText(21, 1, Cp("     Home -текущий на минимум")));
+      // The mode blanked row 25 too, where the EGA screen shows its help key.
+      EXPECT_TRUE(ShowsText(25, 34, Cp("<F1> - помощь")));
       EXPECT_TRUE(ShowsText(12, 25, "\xB3" + Cp("мышь на стpелках:")));
       // The sample keeps its colour; the mixtures keep theirs.
       EXPECT_EQ(PaletteAt(8), 2);

@@ -22,6 +22,9 @@ TEST(Val, ReadsNumbersTheWayTheProgramExpects) {
       {"1E3", 1000},
       {"1.5e-1", 0.15},
       {"9E9", 9e9},
+      {"1E999", HUGE_VAL},
+      {"-1D999", -HUGE_VAL},
+      {"1E-999", 0},
       {"2D2", 200},
       {"12abc", 12},
       {"ab", 0},
@@ -51,6 +54,7 @@ TEST(RoundToInt32, RoundsHalfToEvenAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(platform::RoundToInt32(2147483647.0), 2147483647);
   EXPECT_FALSE(platform::RoundToInt32(9e9).has_value());
   EXPECT_FALSE(platform::RoundToInt32(NAN).has_value());
+  EXPECT_FALSE(platform::RoundToInt32(HUGE_VAL).has_value());
   EXPECT_EQ(platform::RoundToPixel(0.5), 0);
   EXPECT_EQ(platform::RoundToPixel(1.5), 2);
 }
