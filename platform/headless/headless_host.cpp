@@ -29,11 +29,16 @@ void HeadlessHost::Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty)
   const int64_t deadline_total_ms = now_ms_ + MillisecondsUntil(NowMs(), deadline_ms);
   // Only a wait for input that follows an empty poll takes scripted input: a timed pause or a
   // loop that discards typed-ahead keys must never swallow an event meant for the next wait.
-  if (wake == Wake::kOnInput && input_found_empty && HandOverNext(deadline_total_ms)) return;
+  const Intake intake =
+      wake == Wake::kOnInput && input_found_empty ? Intake::kInput : Intake::kObservationsOnly;
+  if (HandOverNext(deadline_total_ms, intake)) return;
   now_ms_ = std::max(now_ms_, deadline_total_ms);
 }
 
-bool HeadlessHost::HandOverNext(int64_t deadline_ms) {
+bool HeadlessHost::HandOverNext(int64_t deadline_ms, Intake intake) {
+  // Any sleep may end a scripted wait, but only a sleep that takes input may start one: a
+  // wait that follows input counts from the moment the program is ready for more input.
+  if (intake == Intake::kObservationsOnly && wait_until_ms_ < 0) return false;
   for (;;) {
     if (wait_until_ms_ >= 0) {
       // A scripted wait lets virtual time pass one sleep at a time, so that the program's
@@ -42,10 +47,17 @@ bool HeadlessHost::HandOverNext(int64_t deadline_ms) {
         now_ms_ = std::max(now_ms_, deadline_ms);
         return true;
       }
+      // The sleep is cut at the wait's end: what follows the wait in the script happens at
+      // exactly that moment, and the rest of the sleep goes on after it.
       now_ms_ = std::max(now_ms_, wait_until_ms_);
       wait_until_ms_ = -1;
     }
     if (events_.empty()) break;
+
+    // Input waits for a sleep that takes it; observations and further waits do not.
+    const bool is_input = !std::holds_alternative<ObserveEvent>(events_.front()) &&
+                          !std::holds_alternative<WaitEvent>(events_.front());
+    if (is_input && intake == Intake::kObservationsOnly) return false;
 
     HostEvent event = std::move(events_.front());
     events_.pop_front();
@@ -68,6 +80,7 @@ bool HeadlessHost::HandOverNext(int64_t deadline_ms) {
     return true;
   }
 
+  if (intake == Intake::kObservationsOnly) return false;
   if (when_dry_ == WhenDry::kQuit) Pc().RequestQuit();
   // Time goes on to the deadline either way, so that a program which keeps waiting after the
   // quit still sees its clock move instead of spinning at one instant.

@@ -4,7 +4,9 @@
 // Timing: one queued event is handed over at a time, and only when the program, having just
 // found no key waiting, goes to sleep in a wait for input. So nothing is ever typed ahead and a
 // key never lands in a timed pause or a discard loop. Observations (callbacks) run at that same
-// moment, after everything the previous input caused.
+// moment, after everything the previous input caused. A scripted wait lets exactly its time
+// pass: whatever sleep of the program its end falls into is cut there, the observations and
+// waits after it run at that moment, and the sleep goes on.
 #pragma once
 
 #include <cstdint>
@@ -86,9 +88,13 @@ class HeadlessHost : public Host {
   double last_tone_hz() const { return last_tone_hz_; }
 
  private:
+  // What a sleep may take from the queue: a wait for input after an empty poll takes input;
+  // every other sleep only ends a scripted wait that falls inside it and runs the observations
+  // and waits that follow it.
+  enum class Intake { kInput, kObservationsOnly };
   // Hands over queued events until one input event went in (or a wait holds the queue up past
   // `deadline_ms`, counted like now_ms_); returns whether the sleep is over.
-  bool HandOverNext(int64_t deadline_ms);
+  bool HandOverNext(int64_t deadline_ms, Intake intake);
   // Gives one input event to the machine.
   static void Deliver(const HostEvent& event);
 

@@ -190,30 +190,35 @@ TEST_F(WaitFixture, GraphicsBarGeometryInBothUnits) {
 
 TEST_F(WaitFixture, BarBlinksAtATenthOfASecond) {
   Start(12);
-  struct Look {
-    int64_t ms;
-    bool bar;
-  };
-  std::vector<Look> looks;
-  auto look = [&] { looks.push_back({machine.host.elapsed_ms(), RectangleIs(80, 26, 87, 27, 5)}); };
-  for (int n = 0; n < 4; ++n) {
+  // A look every 10 ms for a second, at exactly those moments (a scripted wait cuts the
+  // program's sleeps), shows how long each phase of the bar lasts.
+  std::vector<bool> bar_at;
+  auto look = [&] { bar_at.push_back(RectangleIs(80, 26, 87, 27, 5)); };
+  for (int n = 0; n < 100; ++n) {
+    machine.host.Enqueue(platform::WaitEvent{0.01});
     machine.host.Enqueue(platform::ObserveEvent{look});
-    machine.host.Enqueue(platform::WaitEvent{0.1});
   }
   machine.Type("a");
   int16_t row = 2;
   int16_t column = 11;
   EXPECT_EQ(Wait(row, column, 2, 0x201), "a");
-  ASSERT_EQ(looks.size(), 4u);
-  // Each look falls into the next poll's hold, so the bar is on and off by turns, the holds
-  // lasting two clock ticks (the first one, begun between ticks, possibly less).
-  for (std::size_t n = 0; n < looks.size(); ++n) {
-    EXPECT_EQ(looks[n].bar, n % 2 == 0) << "look " << n;
-    if (n > 0) {
-      const int64_t apart = looks[n].ms - looks[n - 1].ms;
-      EXPECT_GE(apart, 50) << "look " << n;
-      EXPECT_LE(apart, 115) << "look " << n;
+  ASSERT_EQ(bar_at.size(), 100u);
+  // The bar is on and off by turns, each phase a hold of two clock ticks (110 ms); the first
+  // and the last phase are cut by the start and the end of the looks.
+  std::vector<int> phase_ms;
+  int run_ms = 10;
+  for (std::size_t n = 1; n < bar_at.size(); ++n) {
+    if (bar_at[n] == bar_at[n - 1]) {
+      run_ms += 10;
+    } else {
+      phase_ms.push_back(run_ms);
+      run_ms = 10;
     }
+  }
+  ASSERT_GE(phase_ms.size(), 8u);
+  for (std::size_t n = 1; n < phase_ms.size(); ++n) {
+    EXPECT_GE(phase_ms[n], 100) << "phase " << n;
+    EXPECT_LE(phase_ms[n], 120) << "phase " << n;
   }
   EXPECT_TRUE(RectangleIs(0, 0, 639, 479, kBackground));
 }

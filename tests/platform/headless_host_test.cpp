@@ -193,6 +193,31 @@ TEST(HeadlessHost, AWaitLetsTimePassSleepBySleepAndObservesAtItsEnd) {
   EXPECT_EQ(machine.host.elapsed_ms(), 1000);
 }
 
+TEST(HeadlessHost, WaitsAddUpExactlyWhateverTheProgramSleeps) {
+  // The program's wait for input holds each empty poll for 100 ms in a timed pause, as the
+  // blinking cursor does; the script waits in steps of 50 ms and looks after each.
+  TestMachine machine;
+  std::vector<int64_t> observed_at_ms;
+  for (int i = 0; i < 40; ++i) {
+    machine.host.Enqueue(platform::WaitEvent{0.05});
+    machine.host.Enqueue(
+        platform::ObserveEvent{[&] { observed_at_ms.push_back(machine.host.elapsed_ms()); }});
+  }
+  machine.Key(PcKey::kA);
+  for (;;) {
+    if (!platform::ReadKey().empty()) break;
+    platform::SleepOneTick(Wake::kOnInput);
+    Pc().Sleep(Pc().NowMs() + 100, Wake::kTimeOnly);
+  }
+  std::vector<int64_t> expected_ms;
+  for (int i = 1; i <= 40; ++i) expected_ms.push_back(50 * i);
+  EXPECT_EQ(observed_at_ms, expected_ms);
+  // The pauses themselves still ran to their ends: the key came at the first wait for input
+  // after the last observation.
+  EXPECT_GE(machine.host.elapsed_ms(), 2000);
+  EXPECT_LE(machine.host.elapsed_ms(), 2000 + 100 + kTickMs);
+}
+
 TEST(HeadlessHost, ATimedPauseUsesUpAWaitWithoutTakingInput) {
   TestMachine machine;
   machine.host.Enqueue(platform::WaitEvent{0.2});
