@@ -10,6 +10,7 @@
 #include "poin/edit_field.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"
+#include "tinto/layout.h"
 #include "tinto/procedures.h"
 #include "tinto/state.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using platform::Chr;
 using platform::Spaces;
+using screen16::kEditRow;
 
 constexpr int16_t kEditWaitFlags =
     kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown | kurs::kCellUnits;  // 0x207
@@ -33,6 +35,12 @@ std::string LevelsLine(int32_t red, int32_t green, int32_t blue) {
                      platform::StrTrimmed(green) + blue_label + platform::StrTrimmed(blue);
   if (line.size() < 21) line += Spaces(static_cast<int>(21 - line.size()));
   return line;
+}
+
+void SetLevels(ProgramState& s, const ColourLevels& levels) {
+  s.red_level = levels.red;
+  s.green_level = levels.green;
+  s.blue_level = levels.blue;
 }
 
 // Wraps the three levels into the mode's range and builds the colour they make.
@@ -52,17 +60,19 @@ int32_t ApplyLevels(ProgramState& s) {
 
 // Shows the sample's number and its levels on row 2.
 void ShowSample(ProgramState& s) {
-  PrintNormal(platform::Str(s.working_palette(kSampleEntry)) + Spaces(21), 2, 50);
+  PrintNormal(platform::Str(s.working_palette(kSampleEntry)) + Spaces(21), kEditRow,
+              screen16::kEditNumberColumn);
   s.work_colour = s.working_palette(kSampleEntry);
-  SplitColour();
-  PrintNormal(LevelsLine(s.red_level, s.green_level, s.blue_level), 2, 59);
+  SetLevels(s, SplitColour(s.work_colour, s.screen_mode));
+  PrintNormal(LevelsLine(s.red_level, s.green_level, s.blue_level), kEditRow,
+              screen16::kEditLevelsColumn);
 }
 
 // Waits for a key or a left click in the editing mode; a click on the help block stands for the
 // key printed under it. Returns the key string.
 std::string WaitEditInput(ProgramState& s) {
-  int16_t row = 2;
-  int16_t column = 11;
+  int16_t row = kEditRow;
+  int16_t column = screen16::kEditCursorColumn;
   WaitForInput(row, column, 2, kEditWaitFlags, s.buttons, s.mouse_row, s.mouse_column,
                Ic(kTextColour), s.key_string);
   if (s.buttons == kLeftButton) {
@@ -83,24 +93,18 @@ std::string WaitEditInput(ProgramState& s) {
 
 }  // namespace
 
-void LevelToEgaBits() {
-  ProgramState& s = State();
-  // Level 1 is the two-thirds bit, level 2 the one-third bit, level 3 both.
-  switch (s.level_in) {
-    case 0:
-      s.ega_bits = 0;
-      break;
+int32_t LevelToEgaBits(int32_t level) {
+  // Level 1 is the two-thirds bit, level 2 the one-third bit, level 3 both. Levels are always
+  // wrapped into 0..3 before they get here.
+  switch (level) {
     case 1:
-      s.ega_bits = 1;
-      break;
+      return 1;
     case 2:
-      s.ega_bits = 8;
-      break;
+      return 8;
     case 3:
-      s.ega_bits = 9;
-      break;
+      return 9;
     default:
-      break;
+      return 0;
   }
 }
 
@@ -115,15 +119,9 @@ void ApplyBaseLevels() {
     green = 256 * s.base_levels(kGreen);
     red = s.base_levels(kRed);
   } else {
-    s.level_in = s.base_levels(kBlue);
-    LevelToEgaBits();
-    blue = s.ega_bits;
-    s.level_in = s.base_levels(kGreen);
-    LevelToEgaBits();
-    green = 2 * s.ega_bits;
-    s.level_in = s.base_levels(kRed);
-    LevelToEgaBits();
-    red = 4 * s.ega_bits;
+    blue = LevelToEgaBits(s.base_levels(kBlue));
+    green = 2 * LevelToEgaBits(s.base_levels(kGreen));
+    red = 4 * LevelToEgaBits(s.base_levels(kRed));
   }
   // Entries 1..7 follow the bit order of a colour number, like the mixture names beside them.
   s.working_palette(1) = blue;
@@ -142,49 +140,51 @@ void ShowLevels() {
   platform::PollPoint();
   ProgramState& s = State();
   const int32_t k = s.display_component;
-  const int row = 2 * k + 10;
-  PrintNormal(s.component_names(k) + platform::Str(s.base_levels(k)) + " ", row, 1);
-  Print(Spaces(s.maximum_level + 1), row, 16, Ic(kBarColour), Ic(kBarColour));
-  Print(Chr(8), row, 16 + s.base_levels(k), Ic(kMarkerColour), Ic(kMarkerPaperColour));
+  const int row = screen16::ComponentRow(k);
+  PrintNormal(s.component_names(k) + platform::Str(s.base_levels(k)) + " ", row,
+              screen16::kComponentNameColumn);
+  Print(Spaces(s.maximum_level + 1), row, screen16::BarColumn(0), Ic(kBarColour), Ic(kBarColour));
+  Print(Chr(8), row, screen16::BarColumn(s.base_levels(k)), Ic(kMarkerColour),
+        Ic(kMarkerPaperColour));
   // The whole number column is rewritten, since a level change can move any of the mixtures.
   for (int entry = 1; entry <= 7; ++entry) {
-    PrintNormal(platform::Str(s.working_palette(entry)) + Spaces(13), entry + 3, 55);
+    PrintNormal(platform::Str(s.working_palette(entry)) + Spaces(13), screen16::MixtureRow(entry),
+                screen16::kPaletteNumberColumn);
   }
 }
 
 void RestoreHelpLines() {
   platform::PollPoint();
   ProgramState& s = State();
-  for (int line = 1; line <= 6; ++line) PrintNormal(s.main_help(line), 17 + line, 1);
+  for (int line = 1; line <= screen16::kKeyHelpLines; ++line) {
+    PrintNormal(s.main_help(line), screen16::KeyHelpRow(line), screen16::kKeyHelpColumn);
+  }
   if (s.screen_mode == kVgaMode) {
     // The VGA bars reach the last column, so the mouse help goes below the key help.
     for (int line = 7; line <= 11; ++line) {
-      PrintNormal(Chr(0) + s.main_help(line), line + 18, 3);
+      const screen16::Cell at = screen16::VgaMouseHelp(line);
+      PrintNormal(Chr(0) + s.main_help(line), at.row, at.column);
     }
   } else {
     // The EGA bars are short: the mouse help stands beside them, after a vertical line.
     for (int line = 7; line <= 11; ++line) {
-      PrintNormal(Chr(179) + s.main_help(line), line + 5, 25);
+      const screen16::Cell at = screen16::EgaMouseHelp(line);
+      PrintNormal(Chr(179) + s.main_help(line), at.row, at.column);
     }
   }
 }
 
-void SplitColour() {
-  ProgramState& s = State();
-  const int32_t c = s.work_colour;
-  if (s.screen_mode == kVgaMode) {
+ColourLevels SplitColour(int32_t colour, int16_t screen_mode) {
+  const int32_t c = colour;
+  if (screen_mode == kVgaMode) {
     // Truncating division: a negative colour gives negative levels, which the apply step wraps.
-    s.blue_level = c / 65536;
-    s.green_level = (c - 65536 * s.blue_level) / 256;
-    s.red_level = c % 256;
-    return;
+    const int32_t blue = c / 65536;
+    return {c % 256, (c - 65536 * blue) / 256, blue};
   }
   // Each EGA component has a two-thirds bit and a one-third bit; the level is the first plus
   // twice the second. Bits above bit 5 are ignored.
   const auto level = [](int32_t t) { return t / 4 + t % 8; };
-  s.blue_level = level(c & 9);
-  s.green_level = level((c & 18) / 2);
-  s.red_level = level((c & 36) / 4);
+  return {level((c & 36) / 4), level((c & 18) / 2), level(c & 9)};
 }
 
 void EnterColourNumber() {
@@ -193,8 +193,8 @@ void EnterColourNumber() {
   std::string text = platform::StrTrimmed(s.working_palette(kSampleEntry));
   // The field is exactly as wide as the largest number of the mode: 4144959 or 63.
   const int16_t width = s.screen_mode == kVgaMode ? -7 : -2;
-  const int16_t row = 2;
-  const int16_t column = 51;
+  const int16_t row = kEditRow;
+  const int16_t column = screen16::kEditFieldColumn;
   // The normal colours swapped make the field stand out over the number it edits.
   poin::EditField(text, row, column, width, Ic(kPaperColour), Ic(kTextColour), s.page, s.status);
   if (!text.empty()) {
@@ -202,17 +202,22 @@ void EnterColourNumber() {
     const std::optional<int32_t> number = platform::RoundToInt32(platform::Val(text));
     if (number) s.work_colour = *number;
   }
-  PrintNormal(Spaces(24), 2, 55);
+  PrintNormal(Spaces(24), kEditRow, screen16::kEditAfterFieldColumn);
 }
 
 void EditByNumber() {
   platform::PollPoint();
   ProgramState& s = State();
   static const std::string label = platform::Cp866FromUtf8("текущий:  ");
-  PrintNormal(label, 2, 2);
-  Print(Spaces(20), 2, 29, kSampleEntry, kSampleEntry);
-  for (int line = 1; line <= 12; ++line) PrintNormal(Spaces(80), 17 + line, 1);
-  for (int line = 1; line <= 6; ++line) PrintNormal(s.edit_help(line), 17 + line, 1);
+  PrintNormal(label, kEditRow, screen16::kEditLabelColumn);
+  Print(Spaces(screen16::kSampleWidth), kEditRow, screen16::kSampleColumn, kSampleEntry,
+        kSampleEntry);
+  for (int line = 1; line <= screen16::kEditBlankedRows; ++line) {
+    PrintNormal(Spaces(screen16::kColumns), screen16::KeyHelpRow(line), 1);
+  }
+  for (int line = 1; line <= 6; ++line) {
+    PrintNormal(s.edit_help(line), screen16::KeyHelpRow(line), screen16::kKeyHelpColumn);
+  }
 
   for (;;) {
     ShowSample(s);
@@ -223,7 +228,7 @@ void EditByNumber() {
         RestoreHelpLines();
         // The mode blanked rows 18..29, which on the EGA screen hold the help key's label.
         PrintHelpKeyLabel();
-        PrintNormal(Spaces(80), 2, 1);
+        PrintNormal(Spaces(screen16::kColumns), kEditRow, 1);
         return;
       }
       if (key.size() == 1) continue;
@@ -251,7 +256,7 @@ void EditByNumber() {
         break;
       case EditCommand::kEnterNumber:
         EnterColourNumber();
-        SplitColour();
+        SetLevels(s, SplitColour(s.work_colour, s.screen_mode));
         break;
       case EditCommand::kNone:
         break;

@@ -21,11 +21,21 @@ void PrintHelpKeyLabel();
 
 // --- colour editing in the 16-colour screens
 void ApplyBaseLevels();
-void LevelToEgaBits();
+// The EGA colour bits of a component's level 0..3 (bit 0 two-thirds, bit 3 one-third
+// intensity), to be shifted into the component's place.
+int32_t LevelToEgaBits(int32_t level);
 void ShowLevels();
 void RestoreHelpLines();
 void EditByNumber();
-void SplitColour();
+struct ColourLevels {
+  int32_t red;
+  int32_t green;
+  int32_t blue;
+};
+// The levels of a colour of the screen mode: the two bits of each component in EGA (bits above
+// bit 5 ignored), R + 256 G + 65536 B otherwise, by truncating division, so that a number
+// outside the mode's colours gives levels that the editing mode's wrap brings into range.
+ColourLevels SplitColour(int32_t colour, int16_t screen_mode);
 void EnterColourNumber();
 
 // --- the 256-colour screen

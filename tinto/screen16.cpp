@@ -11,6 +11,7 @@
 #include "platform/traps.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"
+#include "tinto/layout.h"
 #include "tinto/procedures.h"
 #include "tinto/state.h"
 
@@ -22,37 +23,36 @@ using platform::Spaces;
 
 constexpr int16_t kLoopWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::kLeftDown |
                                    kurs::kRightDown | kurs::kCellUnits;  // 0x20F
-constexpr int kMarkColumn = 12;
 constexpr int kCheckMark = 251;
-
-int RowOf(int32_t component) {
-  return 2 * component + 10;
-}
 
 // The background, the table header and the colour table with its samples.
 void DrawColourTable(const ProgramState& s) {
   // Rows 26..34 lie below the EGA screen and simply show nothing there.
-  for (int row = 1; row <= 34; ++row) PrintNormal(Spaces(80), row, 1);
-  PrintNormal(s.table_header, 1, 1);
+  for (int row = 1; row <= screen16::kClearedRows; ++row) {
+    PrintNormal(Spaces(screen16::kColumns), row, 1);
+  }
+  PrintNormal(s.table_header, screen16::kHeaderRow, 1);
   for (int mixture = 1; mixture <= 7; ++mixture) {
-    PrintNormal(s.mixture_names(mixture), mixture + 3, 2);
+    const int row = screen16::MixtureRow(mixture);
+    PrintNormal(s.mixture_names(mixture), row, screen16::kMixtureNameColumn);
     // Foreground and background in the mixture's own entry: the sample follows the palette.
-    Print(Spaces(20), mixture + 3, 29, mixture, mixture);
+    Print(Spaces(screen16::kSampleWidth), row, screen16::kSampleColumn, mixture, mixture);
   }
 }
 
 void DrawBarArrows(const ProgramState& s, int32_t component) {
-  const int row = RowOf(component);
-  Print(Chr(27), row, 15, Ic(kArrowColour), Ic(kArrowPaperColour));
-  Print(Chr(26), row, s.maximum_level + 17, Ic(kArrowColour), Ic(kArrowPaperColour));
+  const int row = screen16::ComponentRow(component);
+  Print(Chr(27), row, screen16::kLeftArrowColumn, Ic(kArrowColour), Ic(kArrowPaperColour));
+  Print(Chr(26), row, screen16::RightArrowColumn(s.maximum_level), Ic(kArrowColour),
+        Ic(kArrowPaperColour));
 }
 
 void DrawMark(const ProgramState& s) {
-  PrintNormal(Chr(kCheckMark), RowOf(s.current_component), kMarkColumn);
+  PrintNormal(Chr(kCheckMark), screen16::ComponentRow(s.current_component), screen16::kMarkColumn);
 }
 
 void RemoveMark(const ProgramState& s) {
-  PrintNormal(" ", RowOf(s.current_component), kMarkColumn);
+  PrintNormal(" ", screen16::ComponentRow(s.current_component), screen16::kMarkColumn);
 }
 
 // Redraws what a change of the current component's level touches.
@@ -233,7 +233,9 @@ NextScreen SixteenColourEventLoop(ProgramState& s) {
 
 void PrintHelpKeyLabel() {
   static const std::string help_key = platform::Cp866FromUtf8("<F1> - помощь");
-  PrintNormal(help_key, State().screen_mode == kEgaMode ? 25 : 34, 34);
+  const screen16::Cell at =
+      State().screen_mode == kEgaMode ? screen16::kEgaHelpKeyLabel : screen16::kVgaHelpKeyLabel;
+  PrintNormal(help_key, at.row, at.column);
 }
 
 NextScreen SixteenColourScreen() {

@@ -15,6 +15,7 @@
 #include "poin/edit_field.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"
+#include "tinto/layout.h"
 #include "tinto/procedures.h"
 #include "tinto/state.h"
 
@@ -27,9 +28,8 @@ constexpr int16_t kLoopWaitFlags = kurs::kPlainKey | kurs::kExtendedKey | kurs::
                                    kurs::kRightDown | kurs::kMouseMoved;  // 0x10F
 constexpr int16_t kPointerCharacter = 43;                                 // "+"
 
-// The storage cells are entries 16..31, the second column of the field.
 bool IsStorageEntry(int entry) {
-  return entry > 15 && entry < 32;
+  return entry >= screen256::kFirstStorageEntry && entry <= screen256::kLastStorageEntry;
 }
 
 // Floor division, for cursor positions that a key has just moved below 0.
@@ -38,41 +38,28 @@ int FloorDiv(int value, int divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-// A label of the screen and the centre of its first character cell.
-struct Label {
-  const char* utf8;
-  float x;
-  float y;
-};
-
-// The two text lines under the field, then the key legends of the lower text area. A left click
-// on one of them is taken as its key, so their places are part of the interface.
-constexpr int kUpperLabelCount = 2;
-constexpr Label kLabels[] = {
-    {"<Alt>+`E` - EGA;  <Alt>+`V` - VGA;  <Alt>+`H` - 256", 5, 138},
-    {"Esc - выход из пpогpаммы;  F1 - помощь", 5, 146},
-    {"Space или │Enter или", 5, 154},
-    {"(правая)- │(левая) -", 5, 162},
-    {"запомнить │копировать", 5, 170},
-    {"Alt+Ins -сброс изменений; F6 -шаг", 5, 178},
-    {"Home End", 5, 190},
-    {"PgUp ─┬─перемещение курсора", 61, 186},
-    {"PgDn ─┘ на один цвет", 61, 194},
-};
-constexpr int kLabelCount = static_cast<int>(std::size(kLabels));
-
 // The labels in code page 866, converted once.
 const std::string& LabelText(int index) {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> converted;
-    for (const Label& label : kLabels) converted.push_back(platform::Cp866FromUtf8(label.utf8));
+    for (const screen256::Label& label : screen256::kLabels) {
+      converted.push_back(platform::Cp866FromUtf8(label.utf8));
+    }
     return converted;
   }();
   return texts[static_cast<std::size_t>(index)];
 }
 
+void DrawLabelAt(const std::string& text, const screen256::Point& at) {
+  DrawLabel(text, at.x, at.y);
+}
+
 void DrawLabels(int first, int end) {
-  for (int i = first; i < end; ++i) DrawLabel(LabelText(i), kLabels[i].x, kLabels[i].y);
+  for (int i = first; i < end; ++i) DrawLabelAt(LabelText(i), screen256::kLabels[i].at);
+}
+
+void Fill(const screen256::Box& box, int colour) {
+  FillBox(box.x1, box.y1, box.x2, box.y2, colour);
 }
 
 void SetUpMouse(ProgramState& s, int16_t operations) {
@@ -82,29 +69,27 @@ void SetUpMouse(ProgramState& s, int16_t operations) {
 
 // The white ground, the 256 cells and the first two text lines.
 void DrawField() {
-  FillBox(0, 0, 319, 199, Ic(kPaperColour));
-  // Left half: entries 0..127 column by column in cells of 20x8.
-  for (int i = 0; i <= 7; ++i) {
-    for (int j = 0; j <= 15; ++j) FillBox(20 * i, 8 * j, 20 * i + 19, 8 * j + 7, 16 * i + j);
-  }
-  // Right half: entries 128..255 column by column in cells of 40x4.
-  for (int i = 0; i <= 3; ++i) {
-    for (int j = 0; j <= 31; ++j) {
-      FillBox(160 + 40 * i, 4 * j, 199 + 40 * i, 4 * j + 3, 128 + 32 * i + j);
+  Fill(screen256::kScreen, Ic(kPaperColour));
+  for (const screen256::FieldHalf& half : {screen256::kLeftHalf, screen256::kRightHalf}) {
+    for (int i = 0; i < half.columns; ++i) {
+      for (int j = 0; j < half.rows; ++j) {
+        Fill(screen256::CellBox(half, i, j), screen256::CellEntry(half, i, j));
+      }
     }
   }
-  DrawLabels(0, kUpperLabelCount);
+  DrawLabels(0, screen256::kUpperLabelCount);
 }
 
 // The key legends, the offset legend and the two read-out boxes.
 void DrawLowerTextArea(const ProgramState& s) {
-  FillBox(0, 151, 319, 199, Ic(kPaperColour));
-  DrawLabel(s.legend_256(1), 140, 154);
-  DrawLabel(s.legend_256(2), 140, 162);
-  DrawLabel(s.legend_256(3), 140, 170);
-  DrawLabels(kUpperLabelCount, kLabelCount);
-  platform::DrawLine(262, 151, 318, 176, Ic(kTextColour), platform::LineKind::kBox);
-  platform::DrawLine(222, 176, 318, 196, Ic(kTextColour), platform::LineKind::kBox);
+  Fill(screen256::kLowerTextArea, Ic(kPaperColour));
+  for (int line = 1; line <= 3; ++line) {
+    DrawLabelAt(s.legend_256(line), screen256::OffsetLegend(line));
+  }
+  DrawLabels(screen256::kUpperLabelCount, screen256::kLabelCount);
+  for (const screen256::Box& box : {screen256::kOffsetBox, screen256::kColourBox}) {
+    platform::DrawLine(box.x1, box.y1, box.x2, box.y2, Ic(kTextColour), platform::LineKind::kBox);
+  }
 }
 
 void SetUpScreen256(ProgramState& s) {
@@ -120,8 +105,9 @@ void SetUpScreen256(ProgramState& s) {
   s.cursor_y = 0;
   SnapCursor256();
   DrawField();
-  s.mouse_parameters(3) = 639;
-  s.mouse_parameters(4) = 199;
+  // The whole screen, the pointer's x at two units a pixel.
+  s.mouse_parameters(3) = 2 * screen256::kScreen.x2 + 1;
+  s.mouse_parameters(4) = screen256::kScreen.y2;
   SetUpMouse(s, 454);
   platform::LoadPalette(s.working_256, 0);
   s.keyboard_move = -1;
@@ -139,18 +125,26 @@ void StoreRememberedColour(ProgramState& s) {
 void CursorStep(ProgramState& s) {
   s.keyboard_move = -1;
   SnapCursor256();
-  if (s.cursor_x < 0) s.cursor_x = 300;
-  if (s.cursor_x > 319) s.cursor_x = 10;
-  if (s.cursor_y < 0) s.cursor_y = static_cast<int16_t>(128 - s.cell_height / 2);
-  if (s.cursor_y > 127) s.cursor_y = static_cast<int16_t>(s.cell_height / 2);
+  // Off one side of the field, the cursor comes back in the outermost column or row of the other.
+  using screen256::kFieldHeight;
+  using screen256::kFieldWidth;
+  if (s.cursor_x < 0) {
+    s.cursor_x = static_cast<int16_t>(
+        screen256::CellCentreX(screen256::kRightHalf, screen256::kRightHalf.columns - 1));
+  }
+  if (s.cursor_x > kFieldWidth - 1) {
+    s.cursor_x = static_cast<int16_t>(screen256::CellCentreX(screen256::kLeftHalf, 0));
+  }
+  if (s.cursor_y < 0) s.cursor_y = static_cast<int16_t>(kFieldHeight - s.cell_height / 2);
+  if (s.cursor_y > kFieldHeight - 1) s.cursor_y = static_cast<int16_t>(s.cell_height / 2);
   ShowColour256();
 }
 
 void EditStep(ProgramState& s) {
-  FillBox(263, 152, 317, 175, Ic(kPaperColour));
+  Fill(screen256::Inside(screen256::kOffsetBox), Ic(kPaperColour));
   std::string text = platform::StrTrimmed(s.step);
-  const int16_t row = 12;
-  const int16_t column = 34;
+  const int16_t row = screen256::kStepFieldRow;
+  const int16_t column = screen256::kStepFieldColumn;
   const int16_t width = -1;  // one digit, starting with the present step
   poin::EditField(text, row, column, width, Ic(kTextColour), Ic(kPaperColour), s.page, s.status);
   if (!text.empty()) {
@@ -324,23 +318,19 @@ void Recolour256() {
     }
   }
   platform::LoadPalette(s.working_256, 0);
-  FillBox(263, 152, 317, 175, Ic(kPaperColour));
-  DrawLabel(platform::Str(s.red_offset), 270, 155);
-  DrawLabel(platform::Str(s.green_offset), 270, 163);
-  DrawLabel(platform::Str(s.blue_offset), 270, 171);
+  Fill(screen256::Inside(screen256::kOffsetBox), Ic(kPaperColour));
+  DrawLabelAt(platform::Str(s.red_offset), screen256::OffsetReadout(1));
+  DrawLabelAt(platform::Str(s.green_offset), screen256::OffsetReadout(2));
+  DrawLabelAt(platform::Str(s.blue_offset), screen256::OffsetReadout(3));
   ShowColour256();
 }
 
 void SnapCursor256() {
   platform::PollPoint();
   ProgramState& s = State();
-  if (s.cursor_x < 160) {
-    s.cell_width = 20;
-    s.cell_height = 8;
-  } else {
-    s.cell_width = 40;
-    s.cell_height = 4;
-  }
+  const screen256::FieldHalf& half = screen256::HalfAt(s.cursor_x);
+  s.cell_width = static_cast<int16_t>(half.cell_width);
+  s.cell_height = static_cast<int16_t>(half.cell_height);
   // Only a cursor moved by keys jumps to the centre of its cell; one that follows the mouse
   // stays under the pointer.
   if (s.keyboard_move != 0) {
@@ -354,20 +344,21 @@ void SnapCursor256() {
 void ShowColour256() {
   platform::PollPoint();
   ProgramState& s = State();
-  const int entry = s.cursor_x < 160 ? (s.cursor_x / 20) * 16 + s.cursor_y / 8
-                                     : (s.cursor_x / 40) * 32 + s.cursor_y / 4;
+  const int entry = screen256::EntryAt(s.cursor_x, s.cursor_y);
   if (entry < 0 || entry > 255) return;
   s.entry_under_cursor = static_cast<int16_t>(entry);
   const int32_t c = s.working_256(entry);
   s.work_colour = c;
-  FillBox(223, 177, 317, 195, Ic(kPaperColour));
-  s.blue_level = c / 65536;
-  s.green_level = (c - 65536 * s.blue_level) / 256;
-  s.red_level = c % 256;
-  DrawLabel(platform::Str(c), 244, 183);
-  DrawLabel("R=" + platform::StrTrimmed(s.red_level) + " G=" + platform::StrTrimmed(s.green_level) +
-                " B=" + platform::StrTrimmed(s.blue_level),
-            230, 191);
+  Fill(screen256::Inside(screen256::kColourBox), Ic(kPaperColour));
+  // The colours of this screen are packed as the VGA screen's are.
+  const ColourLevels levels = SplitColour(c, kVgaMode);
+  s.red_level = levels.red;
+  s.green_level = levels.green;
+  s.blue_level = levels.blue;
+  DrawLabelAt(platform::Str(c), screen256::kColourNumber);
+  DrawLabelAt("R=" + platform::StrTrimmed(s.red_level) + " G=" +
+                  platform::StrTrimmed(s.green_level) + " B=" + platform::StrTrimmed(s.blue_level),
+              screen256::kColourComponents);
 }
 
 NextScreen Screen256() {

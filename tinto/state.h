@@ -51,10 +51,6 @@ struct ProgramState {
   int32_t current_component = 1;
   int32_t display_component = 1;
 
-  // LevelToEgaBits works on these two shared variables.
-  int32_t level_in = 0;
-  int32_t ega_bits = 0;
-
   platform::Array<int16_t> interface_colours;  // 0..6
 
   // --- the 256-colour screen
@@ -73,7 +69,8 @@ struct ProgramState {
   int32_t work_colour = 0;
   int32_t remembered_colour = 0;
 
-  // The work colour split into levels (SplitColour and ShowColour256 write them).
+  // The levels of the editing mode's work colour, and of the colour under the 256-colour
+  // screen's cursor (ShowColour256 splits it).
   int32_t red_level = 0;
   int32_t green_level = 0;
   int32_t blue_level = 0;
