@@ -5,7 +5,8 @@ BUILD ?= build
 JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils file dpkg-dev \
+            libbenchmark-dev libxtst-dev libxdamage-dev xvfb xauth xdotool imagemagick x11-utils \
+            file dpkg-dev \
             desktop-file-utils appstream groff man-db lintian
 # Where `make install` puts the program; DESTDIR stages it under another folder for packaging.
 PREFIX ?= /usr/local

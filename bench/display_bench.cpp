@@ -1,7 +1,8 @@
-// Benchmarks of the display path and the text output. Each figure is printed beside a physical
-// limit measured in the same run: copying the same number of bytes with memcpy.
+// Benchmarks of the display path, the drawing primitives and the text output. Each figure is
+// printed beside its limit measured in the same run: a plain loop doing the same writes.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "grap/draw_vector_text.h"
 #include "platform/display.h"
 #include "platform/frame.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
+#include "platform/picture_composer.h"
 
 namespace {
 
@@ -24,35 +27,134 @@ void SetUpMode(int mode) {
   font::LoadTextFont("", 0, kind, status);
 }
 
-// Presenting a frame: the indexed picture (text mode drawn from its font) and its conversion to
-// 8-bit RGB, as the window does before it uploads the texture.
-void BM_PresentFrame(benchmark::State& state) {
+// --- The frame path: what a host does with each picture the machine hands over. Each figure
+// stands beside a plain loop doing the same work without the program around it: one table read
+// and one 32-bit write a pixel.
+
+// A host's 32-bit target (a window surface or a locked texture), row by row.
+struct Target32 {
+  explicit Target32(int width, int height)
+      : pitch_bytes(static_cast<std::size_t>(width) * 4),
+        pixels(static_cast<std::size_t>(width) * height) {}
+  std::size_t pitch_bytes;
+  std::vector<uint32_t> pixels;
+};
+
+// A whole new picture (a palette load, a mode set): the machine's frame brought up to date, the
+// picture composed and every pixel converted to 32 bits.
+void BM_FramePathWhole(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   SetUpMode(mode);
-  platform::Frame frame;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    platform::Pc().adapter().RenderFrame(frame);
-    std::vector<uint8_t> rgb = platform::FrameToRgb8(frame);
-    benchmark::DoNotOptimize(rgb.data());
-    bytes = rgb.size();
+  platform::DisplayAdapter& adapter = platform::Pc().adapter();
+  for (int y = 0; y < adapter.mode().height; y += 2) {
+    for (int x = 0; x < adapter.mode().width; ++x) adapter.SetPixel(x, y, (x / 8) & 15);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  platform::Frame frame;
+  platform::PictureComposer composer;
+  platform::Palette32 palette{};
+  Target32 target(adapter.mode().width, adapter.mode().height);
+  int colour = 0;
+  for (auto _ : state) {
+    adapter.SetPaletteEntryRaw(1, colour++ & 63);
+    const platform::PixelRect changed = adapter.UpdateFrame(frame);
+    composer.TakeFrame(frame, changed);
+    const platform::RectList& shown =
+        composer.Compose(adapter, platform::Pc().mouse(), /*cursor_on=*/false);
+    platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
+    for (const platform::PixelRect& rect : shown) {
+      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+                              target.pitch_bytes);
+    }
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * adapter.mode().width * adapter.mode().height);
   state.SetLabel("mode " + std::to_string(mode));
 }
-BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(9)->Arg(12)->Arg(13);
+BENCHMARK(BM_FramePathWhole)->Arg(0)->Arg(9)->Arg(12)->Arg(13);
 
-// The physical limit beside it: copying as many bytes as an RGB frame of 640x480 holds.
-void BM_MemcpyRgbFrame(benchmark::State& state) {
-  std::vector<uint8_t> source(640 * 480 * 3, 7), target(640 * 480 * 3);
+// The true limit of the conversion: a plain loop of table reads writing 32-bit pixels over a
+// 640x480 picture.
+void BM_PlainTableLoop32(benchmark::State& state) {
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
+  std::vector<uint8_t> source(count);
+  for (std::size_t i = 0; i < count; ++i) source[i] = static_cast<uint8_t>(i / 8);
+  std::array<uint32_t, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint32_t>(i * 0x010101);
+  std::vector<uint32_t> target(count);
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), source.size());
+    for (std::size_t i = 0; i < count; ++i) target[i] = table[source[i]];
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
-BENCHMARK(BM_MemcpyRgbFrame);
+BENCHMARK(BM_PlainTableLoop32)->Arg(640 * 480)->Arg(8 * 14)->Arg(2 * 16 * 16);
+
+// A blink of the editing cursor: the program draws or clears its 8-pixel bar, and only the bar
+// is brought up to date, composed and converted.
+void BM_FramePathBlink(benchmark::State& state) {
+  SetUpMode(12);
+  platform::DisplayAdapter& adapter = platform::Pc().adapter();
+  platform::Frame frame;
+  platform::PictureComposer composer;
+  platform::Palette32 palette{};
+  Target32 target(640, 480);
+  composer.TakeFrame(frame, adapter.UpdateFrame(frame));
+  composer.Compose(adapter, platform::Pc().mouse(), false);
+  platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
+  bool on = false;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    on = !on;
+    adapter.FillRectangle(200, 300, 207, 313, on ? 15 : 0);
+    const platform::PixelRect changed = adapter.UpdateFrame(frame);
+    composer.TakeFrame(frame, changed);
+    const platform::RectList& shown = composer.Compose(adapter, platform::Pc().mouse(), false);
+    for (const platform::PixelRect& rect : shown) {
+      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+                              target.pitch_bytes);
+    }
+    pixels += shown.Area();
+  }
+  state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_FramePathBlink);
+
+// A pointer move over a 640x480 screen: its old and new 16x16 areas shown again from the
+// program's frame, the pointer drawn, both converted.
+void BM_FramePathPointerMove(benchmark::State& state) {
+  SetUpMode(12);
+  platform::Registers in;
+  platform::Registers out;
+  in.ax = 0;
+  platform::CallInterrupt(0x33, in, out);
+  in.ax = 1;
+  platform::CallInterrupt(0x33, in, out);
+  platform::DisplayAdapter& adapter = platform::Pc().adapter();
+  platform::MouseDriver& mouse = platform::Pc().mouse();
+  platform::Frame frame;
+  platform::PictureComposer composer;
+  platform::Palette32 palette{};
+  Target32 target(640, 480);
+  composer.TakeFrame(frame, adapter.UpdateFrame(frame));
+  composer.Compose(adapter, mouse, false);
+  platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
+  int step = 0;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    // Far enough each time that the old and new areas do not overlap.
+    mouse.HostMoveTo(100 + (step % 2) * 40, 100 + (step % 3) * 40);
+    ++step;
+    const platform::RectList& shown = composer.Compose(adapter, mouse, false);
+    for (const platform::PixelRect& rect : shown) {
+      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+                              target.pitch_bytes);
+    }
+    pixels += shown.Area();
+  }
+  state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_FramePathPointerMove);
 
 void BM_PrintTextFullScreen(benchmark::State& state) {
   SetUpMode(12);
@@ -79,6 +181,9 @@ void BM_DrawVectorTextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawVectorTextLine);
 
+// --- The primitives the replay tool spends its time in, each beside a plain loop writing the
+// same pixels into a byte array of the screen's size.
+
 void BM_FloodFillWholeScreen(benchmark::State& state) {
   SetUpMode(12);
   int paint = 1;
@@ -90,17 +195,80 @@ void BM_FloodFillWholeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillWholeScreen);
 
-// The physical limit beside it: filling as many bytes as the screen has pixels.
-void BM_MemsetScreen(benchmark::State& state) {
-  std::vector<uint8_t> screen(640 * 480);
-  uint8_t value = 1;
+// A small fill, a 10x10 box's inside, as the program's swatches need: it must cost what its
+// hundred pixels cost, not a whole screen's bookkeeping.
+void BM_FloodFillSmallBox(benchmark::State& state) {
+  SetUpMode(12);
+  platform::DrawLine(99, 99, 110, 110, 15, platform::LineKind::kBox);
+  int paint = 1;
   for (auto _ : state) {
-    std::memset(screen.data(), value++, screen.size());
+    platform::FloodFill(105, 105, paint, 15);
+    paint = paint == 1 ? 2 : 1;
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_FloodFillSmallBox);
+
+// A filled box of 100x100 pixels.
+void BM_FilledBox(benchmark::State& state) {
+  SetUpMode(12);
+  int colour = 1;
+  for (auto _ : state) {
+    platform::DrawLine(100, 100, 199, 199, colour, platform::LineKind::kFilledBox);
+    colour = colour == 1 ? 2 : 1;
+  }
+  state.SetItemsProcessed(state.iterations() * 100 * 100);
+}
+BENCHMARK(BM_FilledBox);
+
+// Single pixels through the program's primitive (real coordinates rounded, checked, clipped).
+void BM_PlotPixels(benchmark::State& state) {
+  SetUpMode(12);
+  int colour = 1;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) platform::PlotPixel(i % 640, i / 640 + 10, colour);
+    colour = colour == 1 ? 2 : 1;
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PlotPixels);
+
+// A 100x100 block saved and put back elsewhere (mode 12: four planes; mode 13: a byte a pixel).
+void BM_SaveRestoreBlock(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  SetUpMode(mode);
+  for (int y = 0; y < 100; ++y) {
+    platform::DrawLine(0, y, 99, y, y & 15, platform::LineKind::kLine);
+  }
+  std::vector<uint8_t> block(platform::BlockSize(100, 100));
+  for (auto _ : state) {
+    platform::SaveBlock(0, 0, 99, 99, block);
+    platform::RestoreBlock(150, 50, block);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * 100 * 100);
+  state.SetLabel("mode " + std::to_string(mode));
+}
+BENCHMARK(BM_SaveRestoreBlock)->Arg(12)->Arg(13);
+
+// The plain loop beside them: writing `width` x `height` pixels of a 640-wide byte screen, row
+// by row, one byte at a time (the same writes a fill, a box or a restored block makes).
+void BM_PlainPixelLoop(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::vector<uint8_t> screen(640 * 480);
+  uint8_t colour = 1;
+  for (auto _ : state) {
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = &screen[static_cast<std::size_t>(y + 10) * 640 + 10];
+      for (int x = 0; x < width; ++x) row[x] = colour;
+    }
+    colour ^= 3;
+    benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
+  state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_MemsetScreen);
+BENCHMARK(BM_PlainPixelLoop)->Args({1000, 1})->Args({10, 10})->Args({100, 100})->Args({640, 480});
 
 void BM_RunDrawCommands(benchmark::State& state) {
   SetUpMode(12);

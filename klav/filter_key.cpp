@@ -108,10 +108,13 @@ void FilterKey(const int16_t& buttons_before, const int16_t& column_before,
   platform::PollPoint();
   done = 0;
   if (page >= 0) return;
-  // The hold is measured on the clock, not counted in sleeps: a sleep that wakes early for input
-  // must not shorten it, and a midnight in between must not make it end at once or never.
+  // The hold is measured on the clock, not counted in sleeps, so that a midnight in between
+  // cannot make it end at once or never. A key or button that arrives ends it, so that the next
+  // poll takes it at once instead of after the rest of the hold; mouse motion alone does not.
   const float start = platform::TimerSeconds();
-  while (platform::SecondsBetween(start, platform::TimerSeconds()) < kGraphicsHoldSeconds) {
+  const uint64_t received = platform::KeysAndButtonsReceived();
+  while (platform::SecondsBetween(start, platform::TimerSeconds()) < kGraphicsHoldSeconds &&
+         platform::KeysAndButtonsReceived() == received) {
     platform::PollPoint();
     platform::SleepOneTick(platform::Wake::kOnInput);
   }

@@ -1,8 +1,15 @@
 // The emulated display adapter: the mode, the palette-indexed frame buffer of the graphics
 // modes, the 80x25 character-and-attribute buffer of the text mode with its loaded font, the
 // palette, the graphics cursor, and the video BIOS (INT 10h) that the libraries call.
+//
+// Its parts live in separate files: modes, palette and the picture handed to the hosts
+// (adapter.cpp), the rasteriser of the graphics modes (rasteriser.cpp), the text buffer with its
+// cursor and fonts (text_buffer.cpp) and the BIOS services (video_bios.cpp). The adapter keeps
+// the rectangle of the picture that changed since a host was last given it, so that a host
+// converts and shows only that.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -52,8 +59,23 @@ class DisplayAdapter {
 
   // --- state used by the primitives of display.h (implemented in display.cpp/adapter.cpp)
   void SetMode(int mode);  // a real switch (clears, resets the palette, homes the cursor)
-  uint8_t Pixel(int x, int y) const;
-  void SetPixel(int x, int y, uint8_t attribute);
+  uint8_t Pixel(int x, int y) const {
+    if (!OnScreen(x, y)) return 0;
+    return pixels_[static_cast<std::size_t>(y) * mode_info_.width + x];
+  }
+  void SetPixel(int x, int y, uint8_t attribute) {
+    if (!OnScreen(x, y)) return;
+    uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * mode_info_.width + x];
+    if (pixel == attribute) return;
+    pixel = attribute;
+    MarkChangedPixel(x, y);
+  }
+  // One row of a graphics screen, for readers that take many pixels at once (saved blocks).
+  const uint8_t* PixelRow(int y) const {
+    return &pixels_[static_cast<std::size_t>(y) * mode_info_.width];
+  }
+  // Writes `count` attributes from (x, y) to the right, clipped to the screen.
+  void SetPixelRun(int x, int y, const uint8_t* attributes, int count);
 
   // Displayed colour of an attribute (EGA colours and colour values resolved), 6-bit components.
   Rgb6 DisplayedColour(int attribute) const;
@@ -70,6 +92,8 @@ class DisplayAdapter {
   void SetCursor(int column, int row);
   // Scan lines the hardware cursor covers, or nothing when it is hidden.
   std::optional<std::pair<int, int>> CursorShape() const;
+  // The attribute PrintLine writes with in the text mode.
+  void SetTextAttribute(uint8_t attribute) { text_attribute_ = attribute; }
 
   // The loaded text font (font block 0): 256 glyphs of glyph_height() bytes each.
   int glyph_height() const { return glyph_height_; }
@@ -85,9 +109,21 @@ class DisplayAdapter {
   void FillRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t attribute);
   // Paints the 4-connected area of pixels not of colour `border` around (x, y).
   void FloodFillFrom(int x, int y, uint8_t paint, uint8_t border);
-  // The graphics cursor to a whole pixel; the centre of the screen after a mode set.
+  // The graphics cursor in 1/256 pixel fixed point; the centre of the screen after a mode set.
+  struct FixedPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+  };
+  FixedPoint graphics_cursor_fixed() const { return graphics_cursor_; }
+  void SetGraphicsCursorFixed(int64_t x_fixed, int64_t y_fixed) {
+    graphics_cursor_ = FixedPoint{x_fixed, y_fixed};
+  }
+  // The graphics cursor to a whole pixel.
   void SetGraphicsCursor(int64_t x, int64_t y);
   void HomeGraphicsCursor();
+  // The drawing-command interpreter's settings, kept from one command string to the next.
+  const DrawTurtle& turtle() const { return turtle_; }
+  void SetTurtle(const DrawTurtle& turtle) { turtle_ = turtle; }
   // Writes one line at the text cursor (text mode: the character buffer; graphics modes: the ROM
   // font in the mode's character cells) and moves to the start of the next line.
   void WriteLine(const std::string& s);
@@ -98,29 +134,31 @@ class DisplayAdapter {
   // The hardware text cursor drawn into a rendered text-mode frame (hosts call this in the
   // visible half of the blink; the cursor is never part of RenderFrame's picture).
   void DrawTextCursor(Frame& frame) const;
+  // The pixels of the text cell the hardware cursor stands in (empty when it stands in none,
+  // is hidden, or the screen is a graphics one): what a host redraws when the cursor blinks.
+  PixelRect TextCursorArea() const;
 
   // --- what the hosts read
   // The picture as the user sees it: the graphics frame buffer, or the text buffer drawn with
   // the loaded font; plus the palette the attributes show.
   void RenderFrame(Frame& out, const std::optional<CellOverride>& text_pointer = {}) const;
+  // Brings `frame` (which holds the picture as this adapter last made it, or anything else the
+  // first time) up to date, redrawing only what changed since the last call, and returns the
+  // rectangle that changed (the whole frame after a mode set, a palette load or a new font;
+  // empty when nothing did).
+  PixelRect UpdateFrame(Frame& frame);
+  // Redraws one text cell of a text-mode frame with another character and attribute (the mouse
+  // driver's text pointer).
+  void RenderCell(Frame& frame, const CellOverride& cell) const;
   // 16 or 256 displayed colours.
   std::vector<Rgb6> DisplayedPalette() const;
   // Text mode: the 25 rows of 80 characters as UTF-8 lines.
   std::vector<std::string> TextScreenUtf8() const;
   // True once after any change of picture or palette.
   bool TakeChanged();
-  void MarkChanged() { changed_ = true; }
 
   // --- the video BIOS (INT 10h)
   void VideoInterrupt(Registers& regs);
-
-  // Public state of the drawing primitives, kept here so that there is one adapter state.
-  // Graphics cursor in 1/256 pixel fixed point.
-  int64_t cursor_x_fixed = 0;
-  int64_t cursor_y_fixed = 0;
-  int foreground = 15;
-  uint8_t text_attribute = 7;  // current attribute for PrintLine in text mode
-  DrawTurtle turtle;
 
  private:
   ModeInfo mode_info_{};
@@ -128,8 +166,13 @@ class DisplayAdapter {
   std::array<int32_t, 256> palette_{};
   int32_t border_ = 0;
   // The text buffer holds eight display pages of 80x25 cells; page 0 is the one shown.
+  static constexpr int kTextColumns = 80;
+  static constexpr int kTextRows = 25;
   static constexpr int kTextPages = 8;
-  static constexpr int kPageCells = 80 * 25;
+  static constexpr int kPageCells = kTextColumns * kTextRows;
+  // A blank cell as the BIOS leaves it after a mode set: a space, light grey on black.
+  static constexpr uint8_t kBlank = 0x20;
+  static constexpr uint8_t kBlankAttribute = 0x07;
   struct TextCursor {
     int column = 0;
     int row = 0;
@@ -152,7 +195,42 @@ class DisplayAdapter {
   bool cursor_hidden_ = false;
   std::array<uint8_t, 256 * 32> font_{};
   int glyph_height_ = 16;
-  bool changed_ = true;
+
+  bool OnScreen(int x, int y) const {
+    return mode_info_.graphics && x >= 0 && y >= 0 && x < mode_info_.width && y < mode_info_.height;
+  }
+  // What changed since the last UpdateFrame or TakeChanged: a rectangle of pixels (right and
+  // bottom exclusive; empty while left >= right), or everything.
+  void MarkChangedPixel(int x, int y) {
+    changed_left_ = std::min(changed_left_, x);
+    changed_top_ = std::min(changed_top_, y);
+    changed_right_ = std::max(changed_right_, x + 1);
+    changed_bottom_ = std::max(changed_bottom_, y + 1);
+  }
+  void MarkChangedRect(const PixelRect& rect);
+  void MarkChangedCell(int column, int row);
+  void MarkAllChanged() { all_changed_ = true; }
+  void ForgetChanges();
+  PixelRect ChangedRect() const;
+  void RenderTextCells(Frame& frame, const PixelRect& rect) const;
+  void RenderCellInto(Frame& frame, int column, int row, uint8_t character,
+                      uint8_t attribute) const;
+  int changed_left_ = 0;
+  int changed_top_ = 0;
+  int changed_right_ = 0;
+  int changed_bottom_ = 0;
+  bool all_changed_ = true;
+
+  // The flood fill's marks, kept from one fill to the next: a pixel is marked when its stamp is
+  // the current fill's number, so a fill of a hundred pixels costs no clearing of the screen.
+  std::vector<uint16_t> fill_stamps_;
+  uint16_t fill_number_ = 0;
+  std::vector<std::pair<int, int>> fill_seeds_;
+
+  FixedPoint graphics_cursor_;
+  int foreground_ = 15;
+  uint8_t text_attribute_ = 7;  // current attribute for PrintLine in text mode
+  DrawTurtle turtle_;
 };
 
 }  // namespace platform

@@ -42,6 +42,11 @@ void SleepOneTick(Wake wake) {
   pc.Sleep(deadline, wake);
 }
 
+uint64_t KeysAndButtonsReceived() {
+  Machine& pc = Pc();
+  return pc.keyboard().presses() + pc.mouse().button_changes();
+}
+
 void SleepMicroseconds(int64_t microseconds) {
   if (microseconds <= 0) return;
   Machine& pc = Pc();

@@ -25,6 +25,9 @@ double SecondsBetween(float start, float now);
 // Sleeps until the clock has moved on by one tick (or sooner with Wake::kOnInput when input
 // arrives). Every wait loop of the program calls this between its polls.
 void SleepOneTick(Wake wake);
+// Keys pressed and mouse buttons pressed or let go since power-on: a wait that must end as soon
+// as the user acts compares it before and after each sleep.
+uint64_t KeysAndButtonsReceived();
 // Sleeps for about `microseconds` (system BIOS wait); never cut short by input.
 void SleepMicroseconds(int64_t microseconds);
 

@@ -201,19 +201,23 @@ void SaveBlock(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer,
   std::size_t at = first_byte + 4;
   const std::size_t plane_bytes = (static_cast<std::size_t>(width) + 7) / 8;
   for (int y = top; y <= bottom; ++y) {
+    const uint8_t* row = adapter.PixelRow(y) + left;
     if (!planar) {
-      for (int x = left; x <= right; ++x) buffer[at++] = adapter.Pixel(x, y);
+      std::copy_n(row, width, buffer.begin() + static_cast<std::ptrdiff_t>(at));
+      at += static_cast<std::size_t>(width);
       continue;
     }
-    for (int plane = 0; plane < 4; ++plane) {
-      std::fill_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), plane_bytes, uint8_t{0});
-      for (int i = 0; i < width; ++i) {
-        if ((adapter.Pixel(left + i, y) >> plane) & 1) {
-          buffer[at + static_cast<std::size_t>(i / 8)] |= static_cast<uint8_t>(0x80 >> (i % 8));
-        }
+    // Eight pixels make one byte of each plane.
+    std::fill_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), 4 * plane_bytes, uint8_t{0});
+    for (int i = 0; i < width; ++i) {
+      const uint8_t attribute = row[i];
+      const auto bit = static_cast<uint8_t>(0x80 >> (i % 8));
+      const std::size_t byte = at + static_cast<std::size_t>(i / 8);
+      for (std::size_t plane = 0; plane < 4; ++plane) {
+        if ((attribute >> plane) & 1) buffer[byte + plane * plane_bytes] |= bit;
       }
-      at += plane_bytes;
     }
+    at += 4 * plane_bytes;
   }
 }
 
@@ -235,19 +239,23 @@ void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t 
   }
   std::size_t at = first_byte + 4;
   const std::size_t plane_bytes = (static_cast<std::size_t>(width) + 7) / 8;
+  std::vector<uint8_t> attributes(planar ? static_cast<std::size_t>(width) : 0);
   for (int row = 0; row < height; ++row) {
     if (!planar) {
-      for (int i = 0; i < width; ++i) adapter.SetPixel(x + i, y + row, buffer[at++]);
+      adapter.SetPixelRun(x, y + row, &buffer[at], width);
+      at += static_cast<std::size_t>(width);
       continue;
     }
     for (int i = 0; i < width; ++i) {
       uint8_t attribute = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        const uint8_t bits = buffer[at + plane * plane_bytes + static_cast<std::size_t>(i / 8)];
-        if (bits & (0x80 >> (i % 8))) attribute |= static_cast<uint8_t>(1 << plane);
+      const auto bit = static_cast<uint8_t>(0x80 >> (i % 8));
+      const std::size_t byte = at + static_cast<std::size_t>(i / 8);
+      for (std::size_t plane = 0; plane < 4; ++plane) {
+        if (buffer[byte + plane * plane_bytes] & bit) attribute |= static_cast<uint8_t>(1 << plane);
       }
-      adapter.SetPixel(x + i, y + row, attribute);
+      attributes[static_cast<std::size_t>(i)] = attribute;
     }
+    adapter.SetPixelRun(x, y + row, attributes.data(), width);
     at += 4 * plane_bytes;
   }
 }

@@ -48,7 +48,19 @@ int ToPixel(int64_t fixed) {
 
 class Interpreter {
  public:
-  explicit Interpreter(DisplayAdapter& adapter) : adapter_(adapter) {}
+  // The interpreter works on its own copies of the turtle and the graphics cursor and hands
+  // them back when it ends, whether the string ran to its end or stopped at an error.
+  explicit Interpreter(DisplayAdapter& adapter)
+      : adapter_(adapter),
+        turtle_(adapter.turtle()),
+        x_fixed_(adapter.graphics_cursor_fixed().x),
+        y_fixed_(adapter.graphics_cursor_fixed().y) {}
+  ~Interpreter() {
+    adapter_.SetTurtle(turtle_);
+    adapter_.SetGraphicsCursorFixed(x_fixed_, y_fixed_);
+  }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   void Run(const std::string& commands, int depth) {
     if (depth > kMaxNesting) Refuse("drawing commands nested too deeply");
@@ -71,7 +83,7 @@ class Interpreter {
         case 'G':
         case 'H': {
           const int64_t count = reader.OptionalNumber(1);
-          const int64_t units = count * adapter_.turtle.scale_quarters / 4;
+          const int64_t units = count * turtle_.scale_quarters / 4;
           int ux = 0, uy = 0;
           DirectionOf(letter, ux, uy);
           MoveBy(ux * units, uy * units, no_draw, return_after);
@@ -85,7 +97,7 @@ class Interpreter {
           reader.Expect(',');
           const int64_t y = reader.Number();
           if (relative) {
-            const int scale = adapter_.turtle.scale_quarters;
+            const int scale = turtle_.scale_quarters;
             MoveBy(x * scale / 4, y * scale / 4, no_draw, return_after);
           } else {
             MoveTo(x * 256, y * 256, no_draw, return_after);
@@ -102,7 +114,7 @@ class Interpreter {
         case 'A': {
           const int64_t quarter_turns = reader.Number();
           if (quarter_turns < 0 || quarter_turns > 3) Refuse("angle command out of range");
-          adapter_.turtle.angle_degrees = static_cast<int>(quarter_turns * 90);
+          turtle_.angle_degrees = static_cast<int>(quarter_turns * 90);
           break;
         }
         case 'T': {
@@ -110,19 +122,18 @@ class Interpreter {
           if (reader.AtEnd() || reader.TakeLetter() != 'A') Refuse("T without A");
           const int64_t degrees = reader.Number();
           if (degrees < -360 || degrees > 360) Refuse("turn angle out of range");
-          adapter_.turtle.angle_degrees = static_cast<int>(degrees < 0 ? degrees + 360 : degrees);
+          turtle_.angle_degrees = static_cast<int>(degrees < 0 ? degrees + 360 : degrees);
           break;
         }
         case 'S': {
           const int64_t quarters = reader.Number();
           if (quarters < 1 || quarters > 255) Refuse("scale out of range");
-          adapter_.turtle.scale_quarters = static_cast<int>(quarters);
+          turtle_.scale_quarters = static_cast<int>(quarters);
           break;
         }
         case 'C': {
           const int64_t colour = reader.Number();
-          adapter_.turtle.colour =
-              colour == -1 ? -1 : adapter_.LimitColour(static_cast<int>(colour));
+          turtle_.colour = colour == -1 ? -1 : adapter_.LimitColour(static_cast<int>(colour));
           break;
         }
         case 'P': {
@@ -134,8 +145,8 @@ class Interpreter {
           const uint8_t paint_attribute = adapter_.LimitColour(static_cast<int>(paint));
           const uint8_t border_attribute =
               border == -1 ? paint_attribute : adapter_.LimitColour(static_cast<int>(border));
-          adapter_.FloodFillFrom(ToPixel(adapter_.cursor_x_fixed), ToPixel(adapter_.cursor_y_fixed),
-                                 paint_attribute, border_attribute);
+          adapter_.FloodFillFrom(ToPixel(x_fixed_), ToPixel(y_fixed_), paint_attribute,
+                                 border_attribute);
           break;
         }
         case 'X':
@@ -236,7 +247,7 @@ class Interpreter {
   // The result is kept to 1/256 pixel so that successive turned moves do not lose their
   // fractions.
   void MoveBy(int64_t dx, int64_t dy, bool no_draw, bool return_after) {
-    const int angle = adapter_.turtle.angle_degrees % 360;
+    const int angle = turtle_.angle_degrees % 360;
     double turned_x = static_cast<double>(dx);
     double turned_y = static_cast<double>(dy);
     if (angle != 0) {
@@ -267,25 +278,26 @@ class Interpreter {
         std::nearbyint(std::clamp(turned_x * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
     const auto fixed_dy = static_cast<int64_t>(
         std::nearbyint(std::clamp(turned_y * 256.0, -2.0 * kMaxFixed, 2.0 * kMaxFixed)));
-    MoveTo(adapter_.cursor_x_fixed + fixed_dx, adapter_.cursor_y_fixed + fixed_dy, no_draw,
-           return_after);
+    MoveTo(x_fixed_ + fixed_dx, y_fixed_ + fixed_dy, no_draw, return_after);
   }
 
   void MoveTo(int64_t x_fixed, int64_t y_fixed, bool no_draw, bool return_after) {
     x_fixed = std::clamp(x_fixed, -kMaxFixed, kMaxFixed);
     y_fixed = std::clamp(y_fixed, -kMaxFixed, kMaxFixed);
     if (!no_draw) {
-      adapter_.DrawSegment(ToPixel(adapter_.cursor_x_fixed), ToPixel(adapter_.cursor_y_fixed),
-                           ToPixel(x_fixed), ToPixel(y_fixed),
-                           adapter_.LimitColour(adapter_.turtle.colour));
+      adapter_.DrawSegment(ToPixel(x_fixed_), ToPixel(y_fixed_), ToPixel(x_fixed), ToPixel(y_fixed),
+                           adapter_.LimitColour(turtle_.colour));
     }
     if (!return_after) {
-      adapter_.cursor_x_fixed = x_fixed;
-      adapter_.cursor_y_fixed = y_fixed;
+      x_fixed_ = x_fixed;
+      y_fixed_ = y_fixed;
     }
   }
 
   DisplayAdapter& adapter_;
+  DrawTurtle turtle_;
+  int64_t x_fixed_;
+  int64_t y_fixed_;
 };
 
 }  // namespace

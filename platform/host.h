@@ -1,11 +1,12 @@
-// What a host gives the virtual PC: the time, sleeping until a deadline or an event, presenting
-// a frame and playing sound. A host delivers input by calling the machine (keyboard, mouse,
-// RequestQuit) from inside Sleep or Pump. SDL types never appear here.
+// What a host gives the virtual PC: the time, sleeping until a deadline or an event, showing
+// the frames it is given and playing sound. A host delivers input by calling the machine (keyboard,
+// mouse, RequestQuit) from inside Sleep or Pump. SDL types never appear here.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/frame.h"
 
 namespace platform {
 
@@ -23,8 +24,13 @@ class Host {
   virtual void Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) = 0;
   // Delivers input that is already waiting, without sleeping.
   virtual void Pump() = 0;
-  // Called by the machine before it sleeps when the picture or palette changed.
-  virtual void Present() = 0;
+  // Shows `frame`. Called by the machine before it sleeps when the picture or palette changed;
+  // only the pixels inside `changed` differ from the frame of the previous call (it is the
+  // whole frame on the first call after the host was attached, and after a mode set, a palette
+  // load or a new font). The frame belongs to the machine and stays as it is until the next
+  // call, so a host may read it in between, for instance to draw its pointer again over the
+  // picture as the program left it.
+  virtual void Present(const Frame& frame, const PixelRect& changed) = 0;
   virtual void PlayTone(double frequency_hz, double seconds) = 0;
   virtual void StopTone() = 0;
 };

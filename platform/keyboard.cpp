@@ -154,6 +154,7 @@ std::string KeyStringOf(BiosKey key) {
 }
 
 void KeyboardBios::Press(PcKey key, KeyMods mods) {
+  ++presses_;
   held_ = mods;
   switch (key) {
     case PcKey::kScrollLock:

@@ -31,7 +31,9 @@ void Machine::Sleep(int64_t deadline_ms, Wake wake) {
     input_found_empty_ = false;
     return;
   }
-  if (adapter_.TakeChanged()) host_->Present();
+  if (const PixelRect changed = adapter_.UpdateFrame(frame_); !changed.empty()) {
+    host_->Present(frame_, changed);
+  }
   const bool found_empty = input_found_empty_;
   input_found_empty_ = false;
   host_->Sleep(deadline_ms, wake, found_empty);

@@ -21,7 +21,11 @@ class Machine {
 
   // The host that shows this machine (nullptr: a bare machine whose clock stands still and
   // whose sleeps return at once; unit tests use it).
-  void AttachHost(Host* host) { host_ = host; }
+  // A new host is given the whole picture with its first Present.
+  void AttachHost(Host* host) {
+    host_ = host;
+    frame_ = Frame{};
+  }
   Host* host() { return host_; }
 
   // Power-on state of everything but the host.
@@ -51,6 +55,8 @@ class Machine {
   KeyboardBios keyboard_;
   MouseDriver mouse_;
   Host* host_ = nullptr;
+  // The picture as last handed to the host; brought up to date only where it changed.
+  Frame frame_;
   bool input_found_empty_ = false;
   bool quit_requested_ = false;
   bool quit_delivered_ = false;

@@ -21,7 +21,6 @@ namespace {
 constexpr int kVirtualWidth = 640;
 constexpr int kTextVirtualHeight = 200;
 constexpr int kTextCellUnits = 8;
-constexpr int kTextCellPixelWidth = 8;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kButtonCount = 2;
@@ -230,6 +229,7 @@ void MouseDriver::HostMoveTo(double screen_x, double screen_y) {
 
 void MouseDriver::HostButton(MouseButton button, ButtonState state) {
   const int bit = static_cast<int>(button);
+  ++button_changes_;
   if (state == ButtonState::kDown) {
     buttons_ |= bit;
     // The latch holds the buttons that were down together at the last press: a click of one
@@ -254,6 +254,21 @@ bool MouseDriver::PointerVisible() const {
   return installed_ && show_counter_ >= 0;
 }
 
+PixelRect MouseDriver::PointerArea() const {
+  if (!PointerVisible()) return PixelRect{};
+  const ModeInfo& mode = Pc().adapter().mode();
+  const PixelRect screen{0, 0, mode.width, mode.height};
+  if (!mode.graphics) {
+    const int column = Clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
+    const int row = Clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
+    const int cell_height = mode.height / kTextRows;
+    return Intersection(screen, PixelRect{column * 8, row * cell_height, 8, cell_height});
+  }
+  const auto [screen_x, screen_y] = ScreenOfVirtual(x_, y_);
+  return Intersection(screen, PixelRect{static_cast<int>(screen_x) - hot_x_,
+                                        static_cast<int>(screen_y) - hot_y_, 16, 16});
+}
+
 void MouseDriver::OverlayPointer(Frame& frame) const {
   if (!PointerVisible()) return;
   const DisplayAdapter& adapter = Pc().adapter();
@@ -271,21 +286,9 @@ void MouseDriver::OverlayPointer(Frame& frame) const {
     cell.row = row;
     cell.character = static_cast<uint8_t>(shown & 0xFF);
     cell.attribute = static_cast<uint8_t>(shown >> 8);
-    // Only that cell's pixels are taken over, so that whatever the host has already drawn over
+    // Only that cell's pixels are drawn again, so that whatever the host has already drawn over
     // the rest of the frame stays.
-    Frame with_pointer;
-    adapter.RenderFrame(with_pointer, cell);
-    if (with_pointer.width != frame.width || with_pointer.height != frame.height ||
-        frame.pixels.size() != with_pointer.pixels.size()) {
-      frame = std::move(with_pointer);
-      return;
-    }
-    const int cell_height = frame.height / kTextRows;
-    for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
-      const auto first = static_cast<std::size_t>(y) * frame.width + column * kTextCellPixelWidth;
-      std::copy_n(with_pointer.pixels.begin() + static_cast<std::ptrdiff_t>(first),
-                  kTextCellPixelWidth, frame.pixels.begin() + static_cast<std::ptrdiff_t>(first));
-    }
+    adapter.RenderCell(frame, cell);
     return;
   }
 

@@ -34,6 +34,8 @@ class MouseDriver {
   // The host pointer is at screen pixel (x, y) of the current mode.
   void HostMoveTo(double screen_x, double screen_y);
   void HostButton(MouseButton button, ButtonState state);
+  // How many times a button went down or up since power-on.
+  uint64_t button_changes() const { return button_changes_; }
   // Where the program last put the pointer (function 4), in screen pixels, once.
   std::optional<std::pair<double, double>> TakeWarp();
   bool PointerVisible() const;
@@ -43,6 +45,9 @@ class MouseDriver {
   // Draws the pointer into a copy of the frame (graphics: screen mask AND, then pointer mask
   // exclusive-or, at the hot spot; text: the cell's character and attribute masked).
   void OverlayPointer(Frame& frame) const;
+  // The pixels OverlayPointer changes (empty while the pointer is hidden): a host that keeps its
+  // picture shows these again from the program's frame when the pointer moves away.
+  PixelRect PointerArea() const;
 
   void Reset();  // power-on state (not the program's reset call)
 
@@ -70,6 +75,7 @@ class MouseDriver {
   bool text_pointer_software_ = true;
   uint16_t text_screen_mask_ = 0xFFFF, text_pointer_mask_ = 0x7700;
   std::optional<std::pair<double, double>> warp_;
+  uint64_t button_changes_ = 0;
 };
 
 }  // namespace platform

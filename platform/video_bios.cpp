@@ -29,8 +29,6 @@ int ModeOfVideoMode(int video_mode) {
   }
 }
 
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
 // The tallest glyph a character generator slot holds.
 constexpr int kMaxGlyphHeight = 32;
 
@@ -76,7 +74,7 @@ void DisplayAdapter::BiosSetCursorShape(const Registers& regs) {
   cursor_start_ = first & 0x1F;
   cursor_end_ = last & 0x1F;
   cursor_hidden_ = (first & 0x20) != 0;
-  changed_ = true;
+  MarkChangedCell(cursors_[0].column, cursors_[0].row);
 }
 
 void DisplayAdapter::BiosSetCursorPosition(const Registers& regs) {
@@ -116,7 +114,15 @@ void DisplayAdapter::BiosWriteCharacter(const Registers& regs) {
     characters_[base + static_cast<std::size_t>(cell)] = character;
     attributes_[base + static_cast<std::size_t>(cell)] = attribute;
   }
-  if (page == 0 && end > start) changed_ = true;
+  if (page == 0 && end > start) {
+    // The cells written, as the rows they span.
+    const int first_row = start / kTextColumns;
+    const int last_row = (end - 1) / kTextColumns;
+    const int left = first_row == last_row ? start % kTextColumns : 0;
+    const int right = first_row == last_row ? (end - 1) % kTextColumns : kTextColumns - 1;
+    MarkChangedRect(PixelRect{left * 8, first_row * glyph_height_, (right - left + 1) * 8,
+                              (last_row - first_row + 1) * glyph_height_});
+  }
 }
 
 void DisplayAdapter::BiosFontService(const Registers& regs) {
@@ -145,7 +151,7 @@ void DisplayAdapter::BiosFontService(const Registers& regs) {
       }
       glyph_height_ = height;
       mode_info_.height = kTextRows * glyph_height_;
-      changed_ = true;
+      MarkAllChanged();
       break;
     }
     case 0x01:
@@ -158,7 +164,7 @@ void DisplayAdapter::BiosFontService(const Registers& regs) {
       break;
     case 0x03:
       // Both halves of the attribute set already draw from block 0, the only block there is.
-      changed_ = true;
+      MarkAllChanged();
       break;
     default:
       break;

@@ -1,70 +1,103 @@
 #!/usr/bin/env bash
-# Measures the program in a real window on a private Xvfb display: the time from launch until
-# its window shows and until the first picture of the program is in it, and the CPU it uses while
-# it waits for the user in each screen (goal: under 1% of a core). The X server's own CPU is shown
-# beside it, since every picture the program presents is work for the server too.
-#   tools/measure_idle.sh [path/to/tinto] [seconds per screen, default 10]
+# Measures the program in a real window on private Xvfb displays, and beside it, in the same run,
+# a peer colour picker (gpick, where installed) and a plain X11 client, so that every figure has
+# its limit next to it:
+#   - start-up: from launch until the window shows and until its first picture is in it;
+#   - idle CPU in each screen (goal: under 1% of a core; a blinking cursor under 0.5% at 640x480
+#     and under 1% at 1280x960; no blink under 0.1%), with the X server's CPU beside it;
+#   - pointer motion: CPU while the pointer sweeps over the picture at 90 moves a second, at
+#     640x480 and at 1280x960 (goal: at most twice the peer's), beside a plain X11 client that
+#     redraws only the pointer's two 16x16 areas at the same rate;
+#   - key latency: from a key press to the window's first change (goal: median at most 20 ms);
+#   - resident memory (goal: at most 20 MB on the software path).
+#   tools/measure_idle.sh [path/to/tinto] [seconds per figure, default 10]
+# The probe that drives the pointer and watches the window is built beside the program
+# (target x11_probe; needs libxtst-dev and libxdamage-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="${1:-build/tinto/tinto}"
 seconds="${2:-10}"
+probe="${PROBE:-$(dirname "$(dirname "$binary")")/tools/x11_probe}"
+rate=90
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "measure_idle: $tool is not installed" >&2; exit 1; }
 done
 [ -x "$binary" ] || { echo "measure_idle: no $binary (build the tinto target)" >&2; exit 1; }
+[ -x "$probe" ] || { echo "measure_idle: no $probe (build the x11_probe target)" >&2; exit 1; }
+peer=""
+command -v gpick >/dev/null && peer=gpick
 
 work=$(mktemp -d)
 xvfb_pid=""
-program_pid=""
+pids=()
 cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The programs keep their settings in the scratch folder, not in the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" SDL_AUDIODRIVER=dummy
+mkdir -p "$XDG_CONFIG_HOME"
 
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q . "$work/display" || { echo "measure_idle: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-xdotool mousemove 0 0
+# Xvfb picks a free display itself and writes its number to descriptor 3. The screen's size
+# decides the window's: the program takes the largest whole multiple of 640x480 that fits.
+start_display() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q . "$work/display" || { echo "measure_idle: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  xdotool mousemove 0 0
+}
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Whether the window's picture has anything but black in it.
 lit() { [ -n "$(import -window "$1" -depth 8 rgb:- 2>/dev/null | tr -d '\000' | head -c 1)" ]; }
-
-start_ms=$(now_ms)
-SDL_AUDIODRIVER=dummy "$binary" >"$work/tinto.log" 2>&1 &
-program_pid=$!
-window=""
-until [ -n "$window" ]; do
-  kill -0 "$program_pid" 2>/dev/null || { echo "measure_idle: tinto ended:" >&2; cat "$work/tinto.log" >&2; exit 1; }
-  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -1 || true)
-done
-shown_ms=$(now_ms)
-until lit "$window"; do sleep 0.02; done
-first_frame_ms=$(now_ms)
-echo "start-up: window shown after $((shown_ms - start_ms)) ms, first picture after $((first_frame_ms - start_ms)) ms"
-
 hz=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss_mb() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+
+# Launches a program and waits for its window; sets `pid` and `window`, prints the start-up.
+launch() {
+  local label="$1" start shown first
+  shift
+  start=$(now_ms)
+  "$@" >"$work/$label.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  window=""
+  until [ -n "$window" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "measure_idle: $label ended:" >&2; cat "$work/$label.log" >&2; exit 1; }
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  done
+  shown=$(now_ms)
+  until lit "$window"; do sleep 0.01; done
+  first=$(now_ms)
+  printf "%-7s start-up: window shown after %d ms, first picture after %d ms\n" \
+    "$label" $((shown - start)) $((first - start))
+}
+
+# CPU of a process and of the X server over `seconds`, while the command given (if any) runs.
 measure() {
-  local label="$1" program_before server_before program_after server_after
-  sleep 1  # let the screen settle
-  program_before=$(cpu_ticks "$program_pid")
+  local label="$1" target="$2" program_before server_before program_after server_after
+  shift 2
+  program_before=$(cpu_ticks "$target")
   server_before=$(cpu_ticks "$xvfb_pid")
-  sleep "$seconds"
-  program_after=$(cpu_ticks "$program_pid")
+  if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
+  program_after=$(cpu_ticks "$target")
   server_after=$(cpu_ticks "$xvfb_pid")
   awk -v p=$((program_after - program_before)) -v s=$((server_after - server_before)) \
     -v hz="$hz" -v t="$seconds" -v l="$label" \
-    'BEGIN { printf "idle CPU, %-22s tinto %5.2f%% of a core, X server %5.2f%%\n", l ":", p / hz / t * 100, s / hz / t * 100 }'
+    'BEGIN { printf "%-44s %5.2f%% of a core, X server %5.2f%%\n", l ":", p / hz / t * 100, s / hz / t * 100 }'
 }
+
+motion() { "$probe" motion "$1" "$seconds" "$rate"; }
 # One key at a time, with time to act on it: a key that is still waiting when F1 arrives would
 # end the help at once, as on the PC.
 press() {
@@ -72,30 +105,77 @@ press() {
   sleep 0.5
 }
 
-sleep 8  # the start-up screen with its fade
-xdotool windowfocus --sync "$window"
-measure "EGA screen"
-press alt+v
-measure "VGA screen"
-press alt+Insert
-measure "VGA editing mode"
-press Escape
-press F1
-measure "help over VGA"
-press space
-press alt+h
-measure "256-colour screen"
-press F1
-measure "help over 256"
-press space
-press Escape
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
+for size in 640x480 1280x960; do
+  case "$size" in
+    640x480) start_display 1024x768x24 ;;
+    1280x960) start_display 1600x1200x24 ;;
+  esac
+  echo "--- window $size"
+  launch tinto "$binary"
+  tinto_pid=$pid
+  tinto_window=$window
+  xdotool getwindowgeometry "$tinto_window" | sed -n 's/.*Geometry: /tinto   window: /p'
+  sleep 8  # the start-up screen with its fade
+  xdotool windowfocus --sync "$tinto_window"
+  if [ "$size" = 640x480 ]; then
+    measure "tinto idle, EGA screen" "$tinto_pid"
+    press alt+v
+    measure "tinto idle, VGA screen" "$tinto_pid"
+    read -r median largest count < <("$probe" keys "$tinto_window" Right Left 20)
+    echo "tinto   key to picture (VGA, Right and Left): median $median ms, largest $largest ms ($count keys)"
+  else
+    press alt+v
+  fi
+  xdotool mousemove --window "$tinto_window" 10 10
+  measure "tinto pointer motion, VGA ($rate moves/s)" "$tinto_pid" motion "$tinto_window"
+  press alt+Insert
+  measure "tinto idle, VGA editing mode (blinking bar)" "$tinto_pid"
+  press Escape
+  if [ "$size" = 640x480 ]; then
+    press F1
+    measure "tinto idle, help over VGA" "$tinto_pid"
+    press space
+  fi
+  press alt+h
+  measure "tinto idle, 256 screen (blinking bar)" "$tinto_pid"
+  if [ "$size" = 640x480 ]; then
+    press F1
+    measure "tinto idle, help over 256" "$tinto_pid"
+    press space
+  fi
+  echo "tinto   resident memory: $(rss_mb "$tinto_pid") MB"
+  press Escape
+  for _ in $(seq 100); do
+    kill -0 "$tinto_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$tinto_pid" 2>/dev/null; then
+    echo "measure_idle: tinto did not end after Esc" >&2
+    exit 1
+  fi
+  wait "$tinto_pid" || true
+
+  # The same pointer motion through a plain X11 client that redraws only what the pointer
+  # touches: the limit for this display.
+  geometry=${size/x/ }
+  server_before=$(cpu_ticks "$xvfb_pid")
+  plain_cpu=$("$probe" plain $geometry "$seconds" "$rate")
+  server_after=$(cpu_ticks "$xvfb_pid")
+  awk -v c="$plain_cpu" -v s=$((server_after - server_before)) -v hz="$hz" -v t="$seconds" \
+    -v l="plain X11, two 16x16 areas a move ($rate/s)" \
+    'BEGIN { printf "%-44s %5.2f%% of a core, X server %5.2f%%\n", l ":", c, s / hz / t * 100 }'
+
+  if [ -n "$peer" ]; then
+    launch "$peer" "$peer"
+    peer_pid=$pid
+    peer_window=$window
+    xdotool getwindowgeometry "$peer_window" | sed -n "s/.*Geometry: /$peer   window: /p"
+    sleep 3
+    measure "$peer idle" "$peer_pid"
+    xdotool mousemove --window "$peer_window" 10 10
+    measure "$peer pointer motion ($rate moves/s)" "$peer_pid" motion "$peer_window"
+    echo "$peer   resident memory: $(rss_mb "$peer_pid") MB"
+    kill "$peer_pid" 2>/dev/null || true
+    wait "$peer_pid" 2>/dev/null || true
+  fi
 done
-if kill -0 "$program_pid" 2>/dev/null; then
-  echo "measure_idle: tinto did not end after Esc" >&2
-  exit 1
-fi
-wait "$program_pid" || true
-program_pid=""

@@ -114,6 +114,11 @@ void HeadlessHost::Deliver(const HostEvent& event) {
       event);
 }
 
+void HeadlessHost::Present(const Frame& /*frame*/, const PixelRect& changed) {
+  ++presents_;
+  last_changed_ = changed;
+}
+
 void HeadlessHost::PlayTone(double frequency_hz, double /*seconds*/) {
   ++tones_;
   last_tone_hz_ = frequency_hz;

@@ -79,11 +79,14 @@ class HeadlessHost : public Host {
   int64_t elapsed_ms() const { return now_ms_ - start_ms_; }
   void Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) override;
   void Pump() override {}
-  void Present() override { ++presents_; }
+  // Counts the pictures and keeps what changed in the last one; PNG files are written from the
+  // adapter itself, so nothing else is kept.
+  void Present(const Frame& frame, const PixelRect& changed) override;
   void PlayTone(double frequency_hz, double seconds) override;
   void StopTone() override {}
 
   int presents() const { return presents_; }
+  const PixelRect& last_changed() const { return last_changed_; }
   int tones() const { return tones_; }
   double last_tone_hz() const { return last_tone_hz_; }
 
@@ -106,6 +109,7 @@ class HeadlessHost : public Host {
   int64_t now_ms_;
   int64_t wait_until_ms_ = -1;
   int presents_ = 0;
+  PixelRect last_changed_;
   int tones_ = 0;
   double last_tone_hz_ = 0;
 };

@@ -127,8 +127,7 @@ namespace {
                                              const std::function<int16_t()>& redraw,
                                              const std::string& what) {
   platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  const int64_t cursor_x = adapter.cursor_x_fixed;
-  const int64_t cursor_y = adapter.cursor_y_fixed;
+  const auto cursor = adapter.graphics_cursor_fixed();
   const int width = adapter.mode().width;
   const int height = adapter.mode().height;
   std::vector<uint8_t> before;
@@ -152,8 +151,7 @@ namespace {
       adapter.SetPixel(x, y, before[static_cast<std::size_t>(y * width + x)]);
     }
   }
-  adapter.cursor_x_fixed = cursor_x;
-  adapter.cursor_y_fixed = cursor_y;
+  adapter.SetGraphicsCursorFixed(cursor.x, cursor.y);
   if (status != -1) {
     return ::testing::AssertionFailure() << "drawing " << what << " was refused, status " << status;
   }

@@ -36,7 +36,8 @@ std::vector<std::pair<int, int>> PixelsOf(int attribute) {
 }
 
 std::pair<int64_t, int64_t> GraphicsCursor() {
-  return {Pc().adapter().cursor_x_fixed / 256, Pc().adapter().cursor_y_fixed / 256};
+  const auto cursor = Pc().adapter().graphics_cursor_fixed();
+  return {cursor.x / 256, cursor.y / 256};
 }
 
 class DisplayDrawingTest : public ::testing::Test {

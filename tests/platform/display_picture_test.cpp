@@ -1,4 +1,4 @@
-// What the hosts see: rendered frames in every mode, the text screen as UTF-8, the change flag,
+// What the hosts see: rendered frames in every mode, the text screen as UTF-8, what changed,
 // and PrintLine in the text and graphics modes.
 #include <gtest/gtest.h>
 
@@ -98,35 +98,94 @@ TEST_F(DisplayPictureTest, TheTextScreenReadsAsUtf8) {
   EXPECT_EQ(lines[24], std::string(80, ' '));
 }
 
-TEST_F(DisplayPictureTest, TheChangeFlagFollowsEveryVisibleChange) {
+// The changed rectangle is what a host converts and shows: it must hold every pixel that
+// changed, and stay small for the small changes that the pointer, a blinking bar or a key make.
+TEST_F(DisplayPictureTest, TheChangedRectangleHoldsEveryVisibleChange) {
+  using platform::PixelRect;
   platform::SetScreenMode(12);
-  adapter().TakeChanged();
-  EXPECT_FALSE(adapter().TakeChanged());
+  platform::Frame frame;
+  EXPECT_EQ(adapter().UpdateFrame(frame), (PixelRect{0, 0, 640, 480})) << "a new frame";
+  EXPECT_TRUE(adapter().UpdateFrame(frame).empty());
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool visible;
+    PixelRect changed;
   };
   const Case cases[] = {
-      {"pixel", [] { platform::PlotPixel(1, 1, 3); }, true},
-      {"same pixel again", [] { platform::PlotPixel(1, 1, 3); }, false},
-      {"reading", [] { platform::ReadPixel(1, 1); }, false},
-      {"palette", [] { platform::SetPaletteEntry(3, 1); }, true},
-      {"same palette entry again", [] { platform::SetPaletteEntry(3, 1); }, false},
-      {"mode", [] { platform::SetScreenMode(0); }, true},
-      {"cell", [&] { adapter().SetCell(0, 0, 'x', 7); }, true},
-      {"cursor", [&] { adapter().SetCursor(5, 5); }, true},
-      {"text line", [] { platform::PrintLine("hi"); }, true},
+      {"pixel", [] { platform::PlotPixel(1, 2, 3); }, {1, 2, 1, 1}},
+      {"same pixel again", [] { platform::PlotPixel(1, 2, 3); }, {}},
+      {"two pixels",
+       [] { platform::PlotPixel(10, 20, 3), platform::PlotPixel(30, 5, 3); },
+       {10, 5, 21, 16}},
+      {"reading", [] { platform::ReadPixel(1, 1); }, {}},
+      {"line off the screen's edge",
+       [] { platform::DrawLine(630, 470, 700, 470, 5, platform::LineKind::kLine); },
+       {630, 470, 10, 1}},
+      {"filled box",
+       [] { platform::DrawLine(50, 60, 40, 70, 6, platform::LineKind::kFilledBox); },
+       {40, 60, 11, 11}},
+      {"flood fill inside a box outline",
+       [] {
+         platform::DrawLine(100, 100, 110, 105, 2, platform::LineKind::kBox);
+         platform::FloodFill(105, 102, 4, 2);
+       },
+       {100, 100, 11, 6}},
+      {"palette", [] { platform::SetPaletteEntry(3, 1); }, {0, 0, 640, 480}},
+      {"same palette entry again", [] { platform::SetPaletteEntry(3, 1); }, {}},
+      {"mode", [] { platform::SetScreenMode(0); }, {0, 0, 640, 400}},
+      {"cell", [&] { adapter().SetCell(2, 1, 'x', 7); }, {16, 16, 8, 16}},
+      {"cursor, from the cell it leaves to the one it enters",
+       [&] { adapter().SetCursor(5, 5); },
+       {0, 0, 48, 96}},
+      {"text line", [] { platform::PrintLine("hi"); }, {0, 80, 56, 32}},
   };
   for (const Case& c : cases) {
     c.change();
-    EXPECT_EQ(adapter().TakeChanged(), c.visible) << c.what;
-    EXPECT_FALSE(adapter().TakeChanged()) << c.what;
+    EXPECT_EQ(adapter().UpdateFrame(frame), c.changed) << c.what;
+    EXPECT_TRUE(adapter().UpdateFrame(frame).empty()) << c.what;
+  }
+}
+
+// A frame brought up to date piece by piece shows what a frame drawn afresh shows, in every
+// mode and through scrolling, fonts and cursor moves.
+TEST_F(DisplayPictureTest, AFrameUpdatedPieceByPieceEqualsOneDrawnAfresh) {
+  const std::function<void()> steps[] = {
+      [] { platform::SetScreenMode(13); },
+      [] { platform::PlotPixel(319, 199, 77); },
+      [] { platform::DrawLine(0, 0, 319, 199, 9, platform::LineKind::kLine); },
+      [] { platform::SetPaletteEntry(77, 1 + 256 * 2 + 65536 * 3); },
+      [] { platform::SetScreenMode(9); },
+      [] { platform::DrawLine(5, 5, 60, 30, 4, platform::LineKind::kFilledBox); },
+      [] {
+        std::vector<uint8_t> block(platform::BlockSize(20, 10));
+        platform::SaveBlock(0, 0, 19, 9, block);
+        platform::RestoreBlock(300, 200, block);
+      },
+      [] {
+        for (int i = 0; i < 30; ++i) platform::PrintLine("line " + std::to_string(i));
+      },
+      [] { platform::SetScreenMode(0); },
+      [&] { adapter().SetCell(79, 24, 'Z', 0x4E); },
+      [&] { adapter().SetCursor(40, 12); },
+      [] {
+        for (int i = 0; i < 30; ++i) platform::PrintLine("text " + std::to_string(i));
+      },
+  };
+  platform::Frame updated;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i]();
+    const platform::PixelRect changed = adapter().UpdateFrame(updated);
+    const platform::Frame fresh = Render();
+    ASSERT_EQ(updated.width, fresh.width) << i;
+    ASSERT_EQ(updated.height, fresh.height) << i;
+    EXPECT_EQ(updated.pixels, fresh.pixels) << "step " << i;
+    EXPECT_EQ(updated.palette, fresh.palette) << "step " << i;
+    EXPECT_FALSE(changed.empty()) << "step " << i;
   }
 }
 
 TEST_F(DisplayPictureTest, PrintLineWritesTextLinesAndScrolls) {
-  adapter().text_attribute = 0x1F;
+  adapter().SetTextAttribute(0x1F);
   platform::PrintLine("Unknown error");
   platform::PrintLine("Program abort");
   auto lines = adapter().TextScreenUtf8();

@@ -29,8 +29,8 @@ int ErrorOf(const std::function<void()>& action) {
 
 Point Cursor() {
   const auto& adapter = Pc().adapter();
-  return {platform::RoundToPixel(adapter.cursor_x_fixed / 256.0),
-          platform::RoundToPixel(adapter.cursor_y_fixed / 256.0)};
+  return {platform::RoundToPixel(adapter.graphics_cursor_fixed().x / 256.0),
+          platform::RoundToPixel(adapter.graphics_cursor_fixed().y / 256.0)};
 }
 
 int CountPixels(int attribute) {
