@@ -38,6 +38,9 @@ struct Target32 {
         pixels(static_cast<std::size_t>(width) * height) {}
   std::size_t pitch_bytes;
   std::vector<uint32_t> pixels;
+  uint32_t* At(const platform::PixelRect& rect) {
+    return &pixels[static_cast<std::size_t>(rect.y) * (pitch_bytes / 4) + rect.x];
+  }
 };
 
 // A whole new picture (a palette load, a mode set): the machine's frame brought up to date, the
@@ -62,7 +65,7 @@ void BM_FramePathWhole(benchmark::State& state) {
         composer.Compose(adapter, platform::Pc().mouse(), /*cursor_on=*/false);
     platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
     for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
                               target.pitch_bytes);
     }
     benchmark::DoNotOptimize(target.pixels.data());
@@ -111,7 +114,7 @@ void BM_FramePathBlink(benchmark::State& state) {
     composer.TakeFrame(frame, changed);
     const platform::RectList& shown = composer.Compose(adapter, platform::Pc().mouse(), false);
     for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
                               target.pitch_bytes);
     }
     pixels += shown.Area();
@@ -147,7 +150,7 @@ void BM_FramePathPointerMove(benchmark::State& state) {
     ++step;
     const platform::RectList& shown = composer.Compose(adapter, mouse, false);
     for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.pixels.data(),
+      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
                               target.pitch_bytes);
     }
     pixels += shown.Area();

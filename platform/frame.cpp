@@ -98,18 +98,16 @@ void MakePalette32(const Frame& frame, const PixelFormat32& format, Palette32& o
 
 void ConvertRect32(const Frame& frame, const Palette32& palette, const PixelRect& rect,
                    uint32_t* target, std::size_t target_pitch_bytes) {
-  const PixelRect clipped = Intersection(rect, frame.whole());
-  if (clipped.empty() ||
+  if (rect.empty() || Intersection(rect, frame.whole()) != rect ||
       frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
     return;
   }
-  auto* target_bytes = reinterpret_cast<unsigned char*>(target);
-  for (int y = clipped.y; y < clipped.y + clipped.height; ++y) {
-    const uint8_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width + clipped.x];
-    auto* out = reinterpret_cast<uint32_t*>(target_bytes +
-                                            static_cast<std::size_t>(y) * target_pitch_bytes) +
-                clipped.x;
-    for (int i = 0; i < clipped.width; ++i) out[i] = palette[in[i]];
+  auto* row_bytes = reinterpret_cast<unsigned char*>(target);
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const uint8_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width + rect.x];
+    auto* out = reinterpret_cast<uint32_t*>(row_bytes);
+    for (int i = 0; i < rect.width; ++i) out[i] = palette[in[i]];
+    row_bytes += target_pitch_bytes;
   }
 }
 

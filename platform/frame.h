@@ -87,9 +87,9 @@ struct PixelFormat32 {
 using Palette32 = std::array<uint32_t, 256>;
 void MakePalette32(const Frame& frame, const PixelFormat32& format, Palette32& out);
 
-// Writes the pixels of `rect` (clipped to the frame) as 32-bit pixels into `target`, whose rows
-// are `target_pitch_bytes` apart and whose pixel (0, 0) is the frame's (0, 0). Nothing is
-// allocated, so a host may call it straight into a locked texture or window surface.
+// Writes the pixels of `rect`, which must lie inside the frame, as 32-bit pixels: the rect's
+// top-left pixel goes to `target` and its rows are `target_pitch_bytes` apart. Nothing is
+// allocated, so a host may write straight into a locked texture or a window surface.
 void ConvertRect32(const Frame& frame, const Palette32& palette, const PixelRect& rect,
                    uint32_t* target, std::size_t target_pitch_bytes);
 
