@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/window/sdl_keys.h"
@@ -80,6 +82,7 @@ WindowHost::~WindowHost() {
   // Everything that belongs to the window library goes before the library is shut down.
   s.speaker.Close();
   s.key_list.Release();
+  if (s.list_renderer != nullptr) SDL_DestroyRenderer(s.list_renderer);
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -138,24 +141,51 @@ bool WindowHost::Open(std::string& error) {
                       std::min(kept->size.height, usable.height)};
     s.scaling = kept->scaling;
   }
+  // The window is made once, hidden, for the path chosen, and shown once it can be drawn in:
+  // a renderer on a window made without OpenGL would make the window library destroy the
+  // window and make it again, which a window manager shows as a flash.
+  s.path = ChoosePresentPath(driver);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (s.path == PresentPath::kRenderer) flags |= SDL_WINDOW_OPENGL;
   s.window = SDL_CreateWindow("TINTO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              size.height, flags);
   if (s.window == nullptr) {
     error = SDL_GetError();
     return false;
   }
   SetWindowIcon(s.window);
-  s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-  // A display without graphics acceleration still has the software renderer.
-  if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-  if (s.renderer == nullptr) {
-    error = SDL_GetError();
-    return false;
+  if (s.path == PresentPath::kRenderer) {
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (s.renderer == nullptr) s.path = PresentPath::kSurface;
+  }
+  if (s.path == PresentPath::kSurface) {
+    // The window's own framebuffer, not one the window library would otherwise emulate with
+    // an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s.surface = SDL_GetWindowSurface(s.window);
+    if (s.surface == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+    const SDL_PixelFormat& format = *s.surface->format;
+    if (format.BytesPerPixel == 4) {
+      s.pixel_format = PixelFormat32{format.Rshift, format.Gshift, format.Bshift, format.Amask};
+    } else {
+      // A display of fewer bits a pixel: the window library's software renderer converts.
+      s.surface = nullptr;
+      s.path = PresentPath::kRenderer;
+      s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+      if (s.renderer == nullptr) {
+        error = SDL_GetError();
+        return false;
+      }
+    }
   }
   // Keys are taken by position; composed text would only add a second, layout-bound stream.
   SDL_StopTextInput();
   s.needs_redraw = true;
   s.Show();
+  SDL_ShowWindow(s.window);
   s.UpdateTitle();
   return true;
 }
@@ -201,12 +231,14 @@ void WindowHost::Pump() {
   s.UpdatePointer();
 }
 
-void WindowHost::Present() {
+void WindowHost::Present(const Frame& frame, const PixelRect& changed) {
   State& s = *state_;
   if (s.window == nullptr) return;
-  // The machine calls this only when the adapter's picture or palette changed (it takes the
-  // adapter's change flag itself), so every call is a new picture to show.
-  s.Render();
+  s.composer.TakeFrame(frame, changed);
+  s.have_frame = true;
+  const DisplayAdapter& adapter = Pc().adapter();
+  // The hardware cursor is not part of the adapter's picture: it blinks on the way out.
+  s.text_cursor_possible = !adapter.graphics() && adapter.CursorShape().has_value();
   s.UpdatePointer();
 }
 
@@ -218,42 +250,139 @@ void WindowHost::StopTone() {
   state_->speaker.Stop();
 }
 
-// Draws the adapter's picture afresh, with the program's pointer over a copy of it.
-void WindowHost::State::Render() {
-  MouseDriver& mouse = Pc().mouse();
-  const DisplayAdapter& adapter = Pc().adapter();
-  adapter.RenderFrame(frame);
-  // The hardware cursor is not part of the adapter's picture: it blinks on the way out.
-  text_cursor_possible = !adapter.graphics() && adapter.CursorShape().has_value();
+// Brings the picture up to date (the program's changes, the pointer, the blink) and shows only
+// the parts of it that changed.
+void WindowHost::State::Refresh() {
+  if (!have_frame) return;
   cursor_drawn = text_cursor_possible && CursorBlinkOn(WallClockMs());
-  if (cursor_drawn) adapter.DrawTextCursor(frame);
-  pointer_visible = mouse.PointerVisible();
-  if (pointer_visible) mouse.OverlayPointer(frame);
-  pointer_moved = false;
-  have_frame = true;
-
-  if (texture == nullptr || texture_width != frame.width || texture_height != frame.height) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                frame.width, frame.height);
-    texture_width = frame.width;
-    texture_height = frame.height;
-    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  const RectList& changed = composer.Compose(Pc().adapter(), Pc().mouse(), cursor_drawn);
+  pointer_visible = Pc().mouse().PointerVisible();
+  if (changed.empty()) return;
+  const Frame& picture_frame = composer.picture();
+  const bool whole = changed.size() == 1 && *changed.begin() == picture_frame.whole();
+  if (whole) {
+    // A new palette or a new screen comes as a whole picture; its colours are made ready once.
+    MakePalette32(picture_frame, pixel_format, palette32);
   }
-  if (texture != nullptr) {
-    const std::vector<uint8_t> rgb = FrameToRgb8(frame);
-    SDL_UpdateTexture(texture, nullptr, rgb.data(), frame.width * 3);
+  if (picture_frame.width != shown_width || picture_frame.height != shown_height) {
+    needs_redraw = true;
   }
-  needs_redraw = true;
-  Show();
+  if (path == PresentPath::kRenderer) {
+    // The texture takes only the changed rectangles; the graphics card draws the window.
+    EnsureTexture();
+    for (const PixelRect& rect : changed) UploadToTexture(rect);
+    needs_redraw = true;
+  }
+  // Over the key list or with the window to be drawn anew, everything is drawn.
+  if (needs_redraw || list_shown) {
+    needs_redraw = true;
+    Show();
+    return;
+  }
+  ShowOnSurface(changed);
 }
 
+// Window pixel -> picture pixel for every column and row of the picture's place on the window,
+// as the scaler maps them (the centre of a window pixel decides).
+void WindowHost::State::MapPicture() {
+  const Frame& picture_frame = composer.picture();
+  column_of_window.resize(static_cast<std::size_t>(std::max(picture.width, 0)));
+  row_of_window.resize(static_cast<std::size_t>(std::max(picture.height, 0)));
+  for (int x = 0; x < picture.width; ++x) {
+    column_of_window[static_cast<std::size_t>(x)] =
+        WindowToScreen(picture, picture_frame.width, picture_frame.height, picture.x + x, picture.y)
+            .x;
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    row_of_window[static_cast<std::size_t>(y)] =
+        WindowToScreen(picture, picture_frame.width, picture_frame.height, picture.x, picture.y + y)
+            .y;
+  }
+}
+
+// Scales the picture's `rect` into the window surface at the picture's place, writing 32-bit
+// pixels straight into the surface, and returns the window rectangle it covered.
+SDL_Rect WindowHost::State::DrawOnSurface(const PixelRect& rect) {
+  const Frame& picture_frame = composer.picture();
+  auto first_at_least = [](const std::vector<int>& map, int value) {
+    return static_cast<int>(std::lower_bound(map.begin(), map.end(), value) - map.begin());
+  };
+  const int left = first_at_least(column_of_window, rect.x);
+  const int right = first_at_least(column_of_window, rect.x + rect.width);
+  const int top = first_at_least(row_of_window, rect.y);
+  const int bottom = first_at_least(row_of_window, rect.y + rect.height);
+  auto* base = static_cast<unsigned char*>(surface->pixels);
+  const auto pitch = static_cast<std::size_t>(surface->pitch);
+  for (int y = top; y < bottom; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(picture.y + y) * pitch) +
+                picture.x;
+    const int source_row = row_of_window[static_cast<std::size_t>(y)];
+    if (y > top && source_row == row_of_window[static_cast<std::size_t>(y - 1)]) {
+      // A picture row shown on several window rows is converted once.
+      const auto* above = reinterpret_cast<const uint32_t*>(
+                              base + static_cast<std::size_t>(picture.y + y - 1) * pitch) +
+                          picture.x;
+      std::copy(above + left, above + right, out + left);
+      continue;
+    }
+    const uint8_t* in = &picture_frame.pixels[static_cast<std::size_t>(source_row) *
+                                              static_cast<std::size_t>(picture_frame.width)];
+    for (int x = left; x < right; ++x) {
+      out[x] = palette32[in[column_of_window[static_cast<std::size_t>(x)]]];
+    }
+  }
+  return SDL_Rect{picture.x + left, picture.y + top, right - left, bottom - top};
+}
+
+void WindowHost::State::ShowOnSurface(const RectList& changed) {
+  if (surface == nullptr) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::array<SDL_Rect, RectList::kCapacity> window_rects{};
+  int count = 0;
+  for (const PixelRect& rect : changed) {
+    const SDL_Rect drawn = DrawOnSurface(rect);
+    if (drawn.w > 0 && drawn.h > 0) window_rects[static_cast<std::size_t>(count++)] = drawn;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (count > 0) SDL_UpdateWindowSurfaceRects(window, window_rects.data(), count);
+}
+
+// Writes the picture's `rect` as 32-bit pixels straight into the locked streaming texture.
+void WindowHost::State::UploadToTexture(const PixelRect& rect) {
+  if (texture == nullptr) return;
+  const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, &area, &pixels, &pitch) != 0) return;
+  ConvertRect32(composer.picture(), palette32, rect, static_cast<uint32_t*>(pixels),
+                static_cast<std::size_t>(pitch));
+  SDL_UnlockTexture(texture);
+}
+
+// Draws the whole window afresh: after a resize or an uncovering, a new screen, or with the key
+// list over the picture.
 void WindowHost::State::Show() {
   if (!needs_redraw) return;
   needs_redraw = false;
+  const Frame& picture_frame = composer.picture();
   int output_width = 0;
   int output_height = 0;
-  SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+  if (path == PresentPath::kSurface) {
+    // The surface is made again by the window library after a resize; the key list's renderer,
+    // which draws into it, goes with the old one.
+    SDL_Surface* current = SDL_GetWindowSurface(window);
+    if (current != surface) {
+      key_list.Release();
+      if (list_renderer != nullptr) SDL_DestroyRenderer(list_renderer);
+      list_renderer = nullptr;
+      surface = current;
+    }
+    if (surface == nullptr) return;
+    output_width = surface->w;
+    output_height = surface->h;
+  } else {
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+  }
   int window_width = 0;
   int window_height = 0;
   SDL_GetWindowSize(window, &window_width, &window_height);
@@ -261,28 +390,75 @@ void WindowHost::State::Show() {
     pixels_per_point_x = static_cast<double>(output_width) / window_width;
     pixels_per_point_y = static_cast<double>(output_height) / window_height;
   }
-  picture = PlacePicture(scaling, output_width, output_height, frame.width, frame.height,
-                         frame.pixel_aspect);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (texture != nullptr && have_frame) {
-    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
+  const PictureRect placed = PlacePicture(scaling, output_width, output_height,
+                                          picture_frame.width, picture_frame.height,
+                                          picture_frame.pixel_aspect);
+  if (placed != picture || picture_frame.width != shown_width ||
+      picture_frame.height != shown_height) {
+    picture = placed;
+    shown_width = picture_frame.width;
+    shown_height = picture_frame.height;
+    MapPicture();
   }
-  if (list_shown) DrawHostKeyList();
-  SDL_RenderPresent(renderer);
+  if (path == PresentPath::kSurface) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (have_frame) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      DrawOnSurface(picture_frame.whole());
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+    if (list_shown) {
+      if (list_renderer == nullptr) list_renderer = SDL_CreateSoftwareRenderer(surface);
+      if (list_renderer != nullptr) {
+        DrawHostKeyList(list_renderer);
+        SDL_RenderPresent(list_renderer);
+      }
+    }
+    SDL_UpdateWindowSurface(window);
+  } else {
+    if (have_frame) EnsureTexture();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture != nullptr && have_frame) {
+      const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+      SDL_RenderCopy(renderer, texture, nullptr, &target);
+    }
+    if (list_shown) DrawHostKeyList(renderer);
+    SDL_RenderPresent(renderer);
+  }
   UpdateHostCursor();
 }
 
-// Follows the program's side of the pointer: where it put it, and whether it shows it.
+// A streaming texture of the picture's size, in the 32-bit format the host writes; a new one is
+// filled whole.
+void WindowHost::State::EnsureTexture() {
+  const Frame& picture_frame = composer.picture();
+  if (texture != nullptr && texture_width == picture_frame.width &&
+      texture_height == picture_frame.height) {
+    return;
+  }
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              picture_frame.width, picture_frame.height);
+  texture_width = picture_frame.width;
+  texture_height = picture_frame.height;
+  if (texture == nullptr) return;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  UploadToTexture(picture_frame.whole());
+}
+
+// Follows the program's side of the pointer (where it put it, whether it shows it) and the
+// program's picture, and shows what changed.
 void WindowHost::State::UpdatePointer() {
   MouseDriver& mouse = Pc().mouse();
   if (const auto warp = mouse.TakeWarp(); warp && have_frame) {
     // Only a pointer that is over our window is ours to move.
     if (SDL_GetMouseFocus() == window) {
+      const Frame& picture_frame = composer.picture();
       int x = 0;
       int y = 0;
-      ScreenToWindow(picture, frame.width, frame.height, warp->first, warp->second, x, y);
+      ScreenToWindow(picture, picture_frame.width, picture_frame.height, warp->first, warp->second,
+                     x, y);
       mouse_window_x = x;
       mouse_window_y = y;
       // The picture is placed in window pixels; the host pointer moves in window points.
@@ -291,21 +467,27 @@ void WindowHost::State::UpdatePointer() {
       SDL_WarpMouseInWindow(window, x, y);
       warp_echo.emplace(x, y);
     }
-    pointer_moved = true;
   }
-  const bool visible = mouse.PointerVisible();
-  if (visible != pointer_visible || (visible && pointer_moved)) {
-    Render();
-  } else {
-    pointer_moved = false;
-    Show();
-  }
+  Refresh();
+  Show();
   UpdateHostCursor();
+  UpdateTitleIfItMayHaveChanged();
+}
+
+// The title is made from the screen, two toggles, the copy format and a message that runs out;
+// it is made again only when one of them changed, not on every poll of the program.
+void WindowHost::State::UpdateTitleIfItMayHaveChanged() {
+  const KeyToggles& toggles = Pc().keyboard().toggles();
+  const TitleInputs inputs{Pc().adapter().mode().mode, toggles.scroll_lock, toggles.insert,
+                           copy_format, message_until_ms};
+  const bool message_ran_out = !message.empty() && SDL_GetTicks64() >= message_until_ms;
+  if (inputs == title_inputs && !message_ran_out) return;
+  title_inputs = inputs;
   UpdateTitle();
 }
 
 void WindowHost::State::UpdateCursorBlink(int64_t now_ms) {
-  if (text_cursor_possible && CursorBlinkOn(now_ms) != cursor_drawn) Render();
+  if (text_cursor_possible && CursorBlinkOn(now_ms) != cursor_drawn) Refresh();
 }
 
 // The host's own cursor would hide the program's pointer or show beside it; over the picture it
@@ -327,9 +509,10 @@ void WindowHost::State::MoveProgramPointer(int point_x, int point_y) {
   mouse_window_y = window_y;
   mouse_in_window = true;
   if (!have_frame) return;
-  const ScreenPixel pixel = WindowToScreen(picture, frame.width, frame.height, window_x, window_y);
+  const Frame& picture_frame = composer.picture();
+  const ScreenPixel pixel =
+      WindowToScreen(picture, picture_frame.width, picture_frame.height, window_x, window_y);
   Pc().mouse().HostMoveTo(pixel.x, pixel.y);
-  pointer_moved = true;
 }
 
 void WindowHost::State::SetButton(MouseButton button, ButtonState state) {
@@ -432,11 +615,12 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       // The graphics device was lost with every texture on it; the picture is built anew.
       if (texture != nullptr) SDL_DestroyTexture(texture);
       texture = nullptr;
+      texture_width = texture_height = 0;
       key_list.Release();
-      if (have_frame) Render();
+      needs_redraw = true;
       return false;
     case SDL_RENDER_TARGETS_RESET:
-      if (have_frame) Render();
+      needs_redraw = true;
       return false;
     default:
       return false;

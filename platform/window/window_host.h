@@ -42,7 +42,7 @@ class WindowHost : public Host {
   int64_t NowMs() override;
   void Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) override;
   void Pump() override;
-  void Present() override;
+  void Present(const Frame& frame, const PixelRect& changed) override;
   void PlayTone(double frequency_hz, double seconds) override;
   void StopTone() override;
 

@@ -142,8 +142,8 @@ void WindowHost::State::UpdateTitle() {
 }
 
 // The list of host keys over the middle of the picture; never part of the picture itself.
-void WindowHost::State::DrawHostKeyList() {
-  key_list.Draw(renderer, HostKeyList(copy_format, scaling));
+void WindowHost::State::DrawHostKeyList(SDL_Renderer* target) {
+  key_list.Draw(target, HostKeyList(copy_format, scaling));
 }
 
 }  // namespace platform

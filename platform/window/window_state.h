@@ -9,38 +9,66 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/frame.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_composer.h"
 #include "platform/window/clipboard.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_options.h"
 #include "platform/window/window_overlay.h"
+#include "platform/window/window_present_path.h"
 
 namespace platform {
 
 struct WindowHost::State {
   bool video_ready = false;
   SDL_Window* window = nullptr;
+
+  // How pictures reach the window (window_present_path.h). On the surface path the host scales
+  // the picture into the window's own surface; the key list is drawn there by a software
+  // renderer made only while the list is shown. On the renderer path a streaming texture holds
+  // the picture.
+  PresentPath path = PresentPath::kSurface;
+  SDL_Surface* surface = nullptr;  // owned by the window
+  SDL_Renderer* list_renderer = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_width = 0;
   int texture_height = 0;
 
-  // The last picture shown, with the program's pointer drawn in, and its shape on the window.
-  Frame frame;
+  // The picture shown: the program's frame with the pointer and the cursor drawn over it, its
+  // colours as the window's 32-bit pixels, and its place on the window with the window pixel to
+  // picture pixel maps of that place.
+  PictureComposer composer;
+  PixelFormat32 pixel_format;
+  Palette32 palette32{};
   PictureRect picture;
+  int shown_width = 0;
+  int shown_height = 0;
+  std::vector<int> column_of_window;
+  std::vector<int> row_of_window;
   bool have_frame = false;
   bool needs_redraw = true;  // the window must be drawn again (resized, uncovered)
 
-  // The pointer as last drawn, to notice when it must be drawn again.
+  // Whether the program's pointer shows, for the host's own cursor.
   bool pointer_visible = false;
   // Whether the text cursor was drawn into the picture shown, and whether the screen is one
   // that can show it (the text mode).
   bool cursor_drawn = false;
   bool text_cursor_possible = false;
-  bool pointer_moved = false;
+  // What the title was last made from; it is made again only when one of these changes.
+  struct TitleInputs {
+    int mode = -1;
+    bool scroll_lock = false;
+    bool insert = false;
+    CopyFormat copy_format = CopyFormat::kHashHex;
+    uint64_t message_until_ms = 0;
+    bool operator==(const TitleInputs&) const = default;
+  };
+  TitleInputs title_inputs;
   bool mouse_in_window = false;
   int mouse_window_x = 0;
   int mouse_window_y = 0;
@@ -70,9 +98,15 @@ struct WindowHost::State {
 
   SpeakerOutput speaker;
 
-  void Render();
+  void Refresh();
   void Show();
+  void MapPicture();
+  SDL_Rect DrawOnSurface(const PixelRect& rect);
+  void ShowOnSurface(const RectList& changed);
+  void UploadToTexture(const PixelRect& rect);
+  void EnsureTexture();
   void UpdatePointer();
+  void UpdateTitleIfItMayHaveChanged();
   void UpdateCursorBlink(int64_t now_ms);
   void UpdateHostCursor();
   bool HandleEvent(const SDL_Event& event);
@@ -82,7 +116,7 @@ struct WindowHost::State {
   void RunCommand(WindowKeyAction action);
   void Say(const std::string& text);
   void UpdateTitle();
-  void DrawHostKeyList();
+  void DrawHostKeyList(SDL_Renderer* target);
   void CopyColour();
   void SavePalette();
   void SaveScreenshot();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -67,8 +68,12 @@ class HostOnPrivateDisplay : public ::testing::Test {
     platform::DrawLine(100, 100, 200, 200, 3, platform::LineKind::kFilledBox);
     platform::Pc().mouse().HostMoveTo(150, 150);
     host_->SetExportFolder(server_->dir());
-    host_->Present();
+    ShowPicture();
   }
+
+  // The machine hands the host what changed whenever the program sleeps; a millisecond's sleep
+  // does it here.
+  static void ShowPicture() { platform::SleepMicroseconds(1000); }
 
   std::unique_ptr<PrivateXServer> server_;
   std::unique_ptr<platform::WindowHost> host_;
@@ -123,7 +128,7 @@ TEST_F(HostOnPrivateDisplay, TheTitleFollowsTheScreenAndTheToggles) {
   platform::Pc().keyboard().SetToggle(platform::Toggle::kScrollLock, platform::ToggleState::kOn);
   platform::Pc().keyboard().SetToggle(platform::Toggle::kInsert, platform::ToggleState::kOn);
   platform::SetScreenMode(13);
-  host_->Present();
+  ShowPicture();
   EXPECT_EQ(host_->Title(),
             "TINTO — 256 320×200 — РУС INS — copy #RRGGBB — Ctrl+Shift+H: host keys");
 }
