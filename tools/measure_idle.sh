@@ -9,7 +9,9 @@
 #     640x480 and at 1280x960 (goal: at most twice the peer's), beside a plain X11 client that
 #     redraws only the pointer's two 16x16 areas at the same rate;
 #   - key latency: from a key press to the window's first change (goal: median at most 20 ms);
-#   - resident memory (goal: at most 20 MB on the software path).
+#   - resident memory (goal: at most 20 MB on the software path);
+#   - the same for the window library's renderer (TINTO_PRESENT=renderer), the other presenting
+#     path, so that the choice between the two can be checked on this display.
 #   tools/measure_idle.sh [path/to/tinto] [seconds per figure, default 10]
 # The probe that drives the pointer and watches the window is built beside the program
 # (target x11_probe; needs libxtst-dev and libxdamage-dev).
@@ -79,8 +81,9 @@ launch() {
   shown=$(now_ms)
   until lit "$window"; do sleep 0.01; done
   first=$(now_ms)
-  printf "%-7s start-up: window shown after %d ms, first picture after %d ms\n" \
-    "$label" $((shown - start)) $((first - start))
+  printf "%s start-up: window shown after %d ms, first picture after %d ms (window %s)\n" \
+    "$label" $((shown - start)) $((first - start)) \
+    "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 }
 
 # CPU of a process and of the X server over `seconds`, while the command given (if any) runs.
@@ -105,55 +108,68 @@ press() {
   sleep 0.5
 }
 
-for size in 640x480 1280x960; do
-  case "$size" in
-    640x480) start_display 1024x768x24 ;;
-    1280x960) start_display 1600x1200x24 ;;
-  esac
-  echo "--- window $size"
-  launch tinto "$binary"
+# The program through one session of screens. `full` adds the screens without a blink, the help
+# screens and the key latency; the label says which presenting path runs.
+run_tinto() {
+  local label="$1" full="$2"
+  shift 2
+  launch "$label" env "$@" "$binary"
   tinto_pid=$pid
   tinto_window=$window
-  xdotool getwindowgeometry "$tinto_window" | sed -n 's/.*Geometry: /tinto   window: /p'
   sleep 8  # the start-up screen with its fade
   xdotool windowfocus --sync "$tinto_window"
-  if [ "$size" = 640x480 ]; then
-    measure "tinto idle, EGA screen" "$tinto_pid"
+  if [ "$full" = yes ]; then
+    measure "$label idle, EGA screen" "$tinto_pid"
     press alt+v
-    measure "tinto idle, VGA screen" "$tinto_pid"
+    measure "$label idle, VGA screen" "$tinto_pid"
     read -r median largest count < <("$probe" keys "$tinto_window" Right Left 20)
-    echo "tinto   key to picture (VGA, Right and Left): median $median ms, largest $largest ms ($count keys)"
+    echo "$label key to picture (VGA, Right and Left): median $median ms, largest $largest ms ($count keys)"
   else
     press alt+v
   fi
   xdotool mousemove --window "$tinto_window" 10 10
-  measure "tinto pointer motion, VGA ($rate moves/s)" "$tinto_pid" motion "$tinto_window"
+  measure "$label pointer motion, VGA ($rate moves/s)" "$tinto_pid" motion "$tinto_window"
   press alt+Insert
-  measure "tinto idle, VGA editing mode (blinking bar)" "$tinto_pid"
+  measure "$label idle, VGA editing mode (blinking bar)" "$tinto_pid"
   press Escape
-  if [ "$size" = 640x480 ]; then
+  if [ "$full" = yes ]; then
     press F1
-    measure "tinto idle, help over VGA" "$tinto_pid"
+    measure "$label idle, help over VGA" "$tinto_pid"
     press space
   fi
   press alt+h
-  measure "tinto idle, 256 screen (blinking bar)" "$tinto_pid"
-  if [ "$size" = 640x480 ]; then
+  measure "$label idle, 256 screen (blinking bar)" "$tinto_pid"
+  if [ "$full" = yes ]; then
     press F1
-    measure "tinto idle, help over 256" "$tinto_pid"
+    measure "$label idle, help over 256" "$tinto_pid"
     press space
   fi
-  echo "tinto   resident memory: $(rss_mb "$tinto_pid") MB"
+  echo "$label resident memory: $(rss_mb "$tinto_pid") MB"
   press Escape
   for _ in $(seq 100); do
     kill -0 "$tinto_pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$tinto_pid" 2>/dev/null; then
-    echo "measure_idle: tinto did not end after Esc" >&2
+    echo "measure_idle: $label did not end after Esc" >&2
     exit 1
   fi
   wait "$tinto_pid" || true
+}
+
+for size in 640x480 1280x960; do
+  case "$size" in
+    640x480) start_display 1024x768x24 ;;
+    1280x960) start_display 1600x1200x24 ;;
+  esac
+  echo "--- window $size"
+  if [ "$size" = 640x480 ]; then
+    run_tinto tinto yes
+    # The other presenting path, for the choice between them on this display.
+    run_tinto tinto-renderer no TINTO_PRESENT=renderer
+  else
+    run_tinto tinto no
+  fi
 
   # The same pointer motion through a plain X11 client that redraws only what the pointer
   # touches: the limit for this display.
@@ -169,12 +185,11 @@ for size in 640x480 1280x960; do
     launch "$peer" "$peer"
     peer_pid=$pid
     peer_window=$window
-    xdotool getwindowgeometry "$peer_window" | sed -n "s/.*Geometry: /$peer   window: /p"
     sleep 3
     measure "$peer idle" "$peer_pid"
     xdotool mousemove --window "$peer_window" 10 10
     measure "$peer pointer motion ($rate moves/s)" "$peer_pid" motion "$peer_window"
-    echo "$peer   resident memory: $(rss_mb "$peer_pid") MB"
+    echo "$peer resident memory: $(rss_mb "$peer_pid") MB"
     kill "$peer_pid" 2>/dev/null || true
     wait "$peer_pid" 2>/dev/null || true
   fi

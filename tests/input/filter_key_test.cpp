@@ -211,6 +211,40 @@ TEST(FilterKeyTest, HoldAcrossMidnightLastsItsUsualTime) {
   EXPECT_LE(machine.host.elapsed_ms(), 111);
 }
 
+// A key or a button that arrives during the hold ends it, so that the next poll takes it at
+// once; pointer motion alone leaves the hold as it is.
+TEST(FilterKeyTest, AKeyOrButtonEndsTheHoldAtOnce) {
+  struct Case {
+    const char* what;
+    platform::HostEvent arrival;
+    int64_t min_ms;
+    int64_t max_ms;
+  };
+  const Case cases[] = {
+      {"a key", platform::KeyPressEvent{platform::PcKey::kRight, {}}, 20, 20},
+      {"a button", platform::MouseButtonEvent{platform::MouseButton::kLeft,
+                                              platform::ButtonState::kDown, false},
+       20, 20},
+      {"pointer motion", platform::MouseMoveEvent{10, 10}, 54, 111},
+  };
+  for (const Case& c : cases) {
+    TestMachine machine;
+    machine.host.Enqueue(platform::WaitEvent{0.02});
+    machine.host.Enqueue(c.arrival);
+    const int16_t zero = 0;
+    const int16_t flags = 0x001;
+    int16_t done = -1;
+    std::string key;
+    // As after WaitInput's empty poll, the moment the host hands over the next input.
+    platform::Pc().NoteInputFoundEmpty();
+    klav::FilterKey(zero, zero, zero, zero, zero, zero, zero, flags, flags, kGraphicsPage, done,
+                    key);
+    EXPECT_EQ(done, 0) << c.what;
+    EXPECT_GE(machine.host.elapsed_ms(), c.min_ms) << c.what;
+    EXPECT_LE(machine.host.elapsed_ms(), c.max_ms) << c.what;
+  }
+}
+
 // The clock moves in steps of about 55 ms, so a wait measured on it may end up to one step
 // sooner or later than the exact time.
 struct PauseCase {
