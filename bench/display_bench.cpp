@@ -31,20 +31,44 @@ void SetUpMode(int mode) {
 // stands beside a plain loop doing the same work without the program around it: one table read
 // and one 32-bit write a pixel.
 
-// A host's 32-bit target (a window surface or a locked texture), row by row.
-struct Target32 {
-  explicit Target32(int width, int height)
-      : pitch_bytes(static_cast<std::size_t>(width) * 4),
-        pixels(static_cast<std::size_t>(width) * height) {}
-  std::size_t pitch_bytes;
-  std::vector<uint32_t> pixels;
-  uint32_t* At(const platform::PixelRect& rect) {
-    return &pixels[static_cast<std::size_t>(rect.y) * (pitch_bytes / 4) + rect.x];
+// What a host keeps: the machine's frame, the composed picture, its colours as 32-bit pixels
+// and its 32-bit target (a window surface or a locked texture).
+class HostSide {
+ public:
+  HostSide()
+      : width_(platform::Pc().adapter().mode().width),
+        target_(static_cast<std::size_t>(width_) * platform::Pc().adapter().mode().height) {}
+
+  // What the machine and the host do for one picture: the frame brought up to date, the
+  // pointer and cursor composed, the changed rectangles converted. Returns the pixels converted.
+  int64_t Show() {
+    platform::DisplayAdapter& adapter = platform::Pc().adapter();
+    if (const platform::PixelRect changed = adapter.UpdateFrame(frame_); !changed.empty()) {
+      composer_.TakeFrame(frame_, changed);
+    }
+    const platform::RectList& shown = composer_.Compose(adapter, platform::Pc().mouse(), false);
+    const platform::Frame& picture = composer_.picture();
+    if (shown.size() == 1 && *shown.begin() == picture.whole()) {
+      platform::MakePalette32(picture, platform::PixelFormat32{}, palette_);
+    }
+    for (const platform::PixelRect& rect : shown) {
+      platform::ConvertRect32(picture, palette_, rect,
+                              &target_[static_cast<std::size_t>(rect.y) * width_ + rect.x],
+                              static_cast<std::size_t>(width_) * 4);
+    }
+    benchmark::DoNotOptimize(target_.data());
+    return shown.Area();
   }
+
+ private:
+  int width_;
+  std::vector<uint32_t> target_;
+  platform::Frame frame_;
+  platform::PictureComposer composer_;
+  platform::Palette32 palette_{};
 };
 
-// A whole new picture (a palette load, a mode set): the machine's frame brought up to date, the
-// picture composed and every pixel converted to 32 bits.
+// A whole new picture (a palette load): every pixel brought up to date and converted.
 void BM_FramePathWhole(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   SetUpMode(mode);
@@ -52,31 +76,20 @@ void BM_FramePathWhole(benchmark::State& state) {
   for (int y = 0; y < adapter.mode().height; y += 2) {
     for (int x = 0; x < adapter.mode().width; ++x) adapter.SetPixel(x, y, (x / 8) & 15);
   }
-  platform::Frame frame;
-  platform::PictureComposer composer;
-  platform::Palette32 palette{};
-  Target32 target(adapter.mode().width, adapter.mode().height);
+  HostSide host;
   int colour = 0;
+  int64_t pixels = 0;
   for (auto _ : state) {
     adapter.SetPaletteEntryRaw(1, colour++ & 63);
-    const platform::PixelRect changed = adapter.UpdateFrame(frame);
-    composer.TakeFrame(frame, changed);
-    const platform::RectList& shown =
-        composer.Compose(adapter, platform::Pc().mouse(), /*cursor_on=*/false);
-    platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
-    for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
-                              target.pitch_bytes);
-    }
-    benchmark::DoNotOptimize(target.pixels.data());
+    pixels += host.Show();
   }
-  state.SetItemsProcessed(state.iterations() * adapter.mode().width * adapter.mode().height);
+  state.SetItemsProcessed(pixels);
   state.SetLabel("mode " + std::to_string(mode));
 }
 BENCHMARK(BM_FramePathWhole)->Arg(0)->Arg(9)->Arg(12)->Arg(13);
 
-// The true limit of the conversion: a plain loop of table reads writing 32-bit pixels over a
-// 640x480 picture.
+// The true limit of the conversion: a plain loop of table reads writing 32-bit pixels (a whole
+// 640x480 picture, an 8x14 bar, two 16x16 pointer areas).
 void BM_PlainTableLoop32(benchmark::State& state) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
   std::vector<uint8_t> source(count);
@@ -93,31 +106,18 @@ void BM_PlainTableLoop32(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTableLoop32)->Arg(640 * 480)->Arg(8 * 14)->Arg(2 * 16 * 16);
 
-// A blink of the editing cursor: the program draws or clears its 8-pixel bar, and only the bar
-// is brought up to date, composed and converted.
+// A blink of the editing cursor: the program draws or clears its 8x14 bar, and only the bar is
+// brought up to date, composed and converted.
 void BM_FramePathBlink(benchmark::State& state) {
   SetUpMode(12);
-  platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  platform::Frame frame;
-  platform::PictureComposer composer;
-  platform::Palette32 palette{};
-  Target32 target(640, 480);
-  composer.TakeFrame(frame, adapter.UpdateFrame(frame));
-  composer.Compose(adapter, platform::Pc().mouse(), false);
-  platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
+  HostSide host;
+  host.Show();
   bool on = false;
   int64_t pixels = 0;
   for (auto _ : state) {
     on = !on;
-    adapter.FillRectangle(200, 300, 207, 313, on ? 15 : 0);
-    const platform::PixelRect changed = adapter.UpdateFrame(frame);
-    composer.TakeFrame(frame, changed);
-    const platform::RectList& shown = composer.Compose(adapter, platform::Pc().mouse(), false);
-    for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
-                              target.pitch_bytes);
-    }
-    pixels += shown.Area();
+    platform::Pc().adapter().FillRectangle(200, 300, 207, 313, on ? 15 : 0);
+    pixels += host.Show();
   }
   state.SetItemsProcessed(pixels);
 }
@@ -133,27 +133,15 @@ void BM_FramePathPointerMove(benchmark::State& state) {
   platform::CallInterrupt(0x33, in, out);
   in.ax = 1;
   platform::CallInterrupt(0x33, in, out);
-  platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  platform::MouseDriver& mouse = platform::Pc().mouse();
-  platform::Frame frame;
-  platform::PictureComposer composer;
-  platform::Palette32 palette{};
-  Target32 target(640, 480);
-  composer.TakeFrame(frame, adapter.UpdateFrame(frame));
-  composer.Compose(adapter, mouse, false);
-  platform::MakePalette32(composer.picture(), platform::PixelFormat32{}, palette);
+  HostSide host;
+  host.Show();
   int step = 0;
   int64_t pixels = 0;
   for (auto _ : state) {
     // Far enough each time that the old and new areas do not overlap.
-    mouse.HostMoveTo(100 + (step % 2) * 40, 100 + (step % 3) * 40);
+    platform::Pc().mouse().HostMoveTo(100 + (step % 2) * 40, 100 + (step % 3) * 40);
     ++step;
-    const platform::RectList& shown = composer.Compose(adapter, mouse, false);
-    for (const platform::PixelRect& rect : shown) {
-      platform::ConvertRect32(composer.picture(), palette, rect, target.At(rect),
-                              target.pitch_bytes);
-    }
-    pixels += shown.Area();
+    pixels += host.Show();
   }
   state.SetItemsProcessed(pixels);
 }

@@ -314,8 +314,9 @@ SDL_Rect WindowHost::State::DrawOnSurface(const PixelRect& rect) {
   auto* base = static_cast<unsigned char*>(surface->pixels);
   const auto pitch = static_cast<std::size_t>(surface->pitch);
   for (int y = top; y < bottom; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(picture.y + y) * pitch) +
-                picture.x;
+    auto* out =
+        reinterpret_cast<uint32_t*>(base + static_cast<std::size_t>(picture.y + y) * pitch) +
+        picture.x;
     const int source_row = row_of_window[static_cast<std::size_t>(y)];
     if (y > top && source_row == row_of_window[static_cast<std::size_t>(y - 1)]) {
       // A picture row shown on several window rows is converted once.
@@ -390,9 +391,8 @@ void WindowHost::State::Show() {
     pixels_per_point_x = static_cast<double>(output_width) / window_width;
     pixels_per_point_y = static_cast<double>(output_height) / window_height;
   }
-  const PictureRect placed = PlacePicture(scaling, output_width, output_height,
-                                          picture_frame.width, picture_frame.height,
-                                          picture_frame.pixel_aspect);
+  const PictureRect placed = PlacePicture(scaling, output_width, output_height, picture_frame.width,
+                                          picture_frame.height, picture_frame.pixel_aspect);
   if (placed != picture || picture_frame.width != shown_width ||
       picture_frame.height != shown_height) {
     picture = placed;

@@ -222,8 +222,9 @@ TEST(FilterKeyTest, AKeyOrButtonEndsTheHoldAtOnce) {
   };
   const Case cases[] = {
       {"a key", platform::KeyPressEvent{platform::PcKey::kRight, {}}, 20, 20},
-      {"a button", platform::MouseButtonEvent{platform::MouseButton::kLeft,
-                                              platform::ButtonState::kDown, false},
+      {"a button",
+       platform::MouseButtonEvent{platform::MouseButton::kLeft, platform::ButtonState::kDown,
+                                  false},
        20, 20},
       {"pointer motion", platform::MouseMoveEvent{10, 10}, 54, 111},
   };

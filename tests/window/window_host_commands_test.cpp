@@ -66,9 +66,10 @@ class HostOnPrivateDisplay : public ::testing::Test {
     platform::SetScreenMode(12);
     platform::SetPaletteEntry(3, 10 + 256 * 20 + 65536 * 30);
     platform::DrawLine(100, 100, 200, 200, 3, platform::LineKind::kFilledBox);
-    platform::Pc().mouse().HostMoveTo(150, 150);
     host_->SetExportFolder(server_->dir());
     ShowPicture();
+    // After the sleep, in which the host passes on where the desktop's pointer is.
+    platform::Pc().mouse().HostMoveTo(150, 150);
   }
 
   // The machine hands the host what changed whenever the program sleeps; a millisecond's sleep
