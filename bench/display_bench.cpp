@@ -241,16 +241,18 @@ void BM_SaveRestoreBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRestoreBlock)->Arg(12)->Arg(13);
 
-// The plain loop beside them: writing `width` x `height` pixels of a 640-wide byte screen, row
-// by row, one byte at a time (the same writes a fill, a box or a restored block makes).
+// The plain loop beside them: writing `width` x `height` pixels of a byte screen, row by row,
+// one byte at a time (the same writes a fill, a box or a restored block makes).
 void BM_PlainPixelLoop(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  std::vector<uint8_t> screen(640 * 480);
+  // Rows of 660 bytes, so that even a whole 640x480 block fits from (10, 10).
+  constexpr std::size_t kPitch = 660;
+  std::vector<uint8_t> screen(kPitch * 500);
   uint8_t colour = 1;
   for (auto _ : state) {
     for (int y = 0; y < height; ++y) {
-      uint8_t* row = &screen[static_cast<std::size_t>(y + 10) * 640 + 10];
+      uint8_t* row = &screen[static_cast<std::size_t>(y + 10) * kPitch + 10];
       for (int x = 0; x < width; ++x) row[x] = colour;
     }
     colour ^= 3;

@@ -207,14 +207,19 @@ void SaveBlock(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer,
       at += static_cast<std::size_t>(width);
       continue;
     }
-    // Eight pixels make one byte of each plane.
-    std::fill_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), 4 * plane_bytes, uint8_t{0});
-    for (int i = 0; i < width; ++i) {
-      const uint8_t attribute = row[i];
-      const auto bit = static_cast<uint8_t>(0x80 >> (i % 8));
-      const std::size_t byte = at + static_cast<std::size_t>(i / 8);
+    // Eight pixels make one byte of each plane; a short last group leaves its low bits clear.
+    uint8_t* planes = &buffer[at];
+    for (int i = 0; i < width; i += 8) {
+      const int count = std::min(8, width - i);
+      unsigned bits[4] = {0, 0, 0, 0};
+      for (int k = 0; k < count; ++k) {
+        const unsigned attribute = row[i + k];
+        const int shift = 7 - k;
+        for (int plane = 0; plane < 4; ++plane) bits[plane] |= ((attribute >> plane) & 1) << shift;
+      }
+      const auto byte = static_cast<std::size_t>(i / 8);
       for (std::size_t plane = 0; plane < 4; ++plane) {
-        if ((attribute >> plane) & 1) buffer[byte + plane * plane_bytes] |= bit;
+        planes[plane * plane_bytes + byte] = static_cast<uint8_t>(bits[plane]);
       }
     }
     at += 4 * plane_bytes;
@@ -246,14 +251,18 @@ void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t 
       at += static_cast<std::size_t>(width);
       continue;
     }
-    for (int i = 0; i < width; ++i) {
-      uint8_t attribute = 0;
-      const auto bit = static_cast<uint8_t>(0x80 >> (i % 8));
-      const std::size_t byte = at + static_cast<std::size_t>(i / 8);
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        if (buffer[byte + plane * plane_bytes] & bit) attribute |= static_cast<uint8_t>(1 << plane);
+    const uint8_t* planes = &buffer[at];
+    for (int i = 0; i < width; i += 8) {
+      const auto byte = static_cast<std::size_t>(i / 8);
+      const unsigned bits[4] = {planes[byte], planes[plane_bytes + byte],
+                                planes[2 * plane_bytes + byte], planes[3 * plane_bytes + byte]};
+      const int count = std::min(8, width - i);
+      for (int k = 0; k < count; ++k) {
+        const int shift = 7 - k;
+        unsigned attribute = 0;
+        for (int plane = 0; plane < 4; ++plane) attribute |= ((bits[plane] >> shift) & 1) << plane;
+        attributes[static_cast<std::size_t>(i + k)] = static_cast<uint8_t>(attribute);
       }
-      attributes[static_cast<std::size_t>(i)] = attribute;
     }
     adapter.SetPixelRun(x, y + row, attributes.data(), width);
     at += 4 * plane_bytes;
