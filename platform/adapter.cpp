@@ -211,12 +211,6 @@ PixelRect DisplayAdapter::ChangedRect() const {
                                         changed_bottom_ - changed_top_});
 }
 
-bool DisplayAdapter::TakeChanged() {
-  const bool changed = !ChangedRect().empty();
-  ForgetChanges();
-  return changed;
-}
-
 void DisplayAdapter::RenderFrame(Frame& out,
                                  const std::optional<CellOverride>& text_pointer) const {
   out.width = mode_info_.width;

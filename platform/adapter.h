@@ -154,8 +154,6 @@ class DisplayAdapter {
   std::vector<Rgb6> DisplayedPalette() const;
   // Text mode: the 25 rows of 80 characters as UTF-8 lines.
   std::vector<std::string> TextScreenUtf8() const;
-  // True once after any change of picture or palette.
-  bool TakeChanged();
 
   // --- the video BIOS (INT 10h)
   void VideoInterrupt(Registers& regs);
@@ -199,7 +197,7 @@ class DisplayAdapter {
   bool OnScreen(int x, int y) const {
     return mode_info_.graphics && x >= 0 && y >= 0 && x < mode_info_.width && y < mode_info_.height;
   }
-  // What changed since the last UpdateFrame or TakeChanged: a rectangle of pixels (right and
+  // What changed since the last UpdateFrame: a rectangle of pixels (right and
   // bottom exclusive; empty while left >= right), or everything.
   void MarkChangedPixel(int x, int y) {
     changed_left_ = std::min(changed_left_, x);
