@@ -7,9 +7,9 @@
 #include <string>
 
 #include "font/load_text_font.h"
-#include "platform/display.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/machine/display.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace anvo {
 

@@ -9,11 +9,11 @@
 #include "anvo/print_text.h"
 #include "font/load_text_font.h"
 #include "grap/draw_vector_text.h"
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/picture_composer.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/picture_composer.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/headless/replay_script.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/display.h"
+#include "platform/hosts/headless/replay_script.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tinto/procedures.h"
 #include "tinto/program.h"
 #include "tinto/state.h"

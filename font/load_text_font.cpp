@@ -7,9 +7,9 @@
 #include <string>
 
 #include "font/builtin_font.h"
-#include "platform/files.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/runtime/files.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace font {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/array.h"
+#include "platform/runtime/array.h"
 
 namespace font {
 

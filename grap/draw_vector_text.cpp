@@ -10,10 +10,10 @@
 
 #include "grap/builtin_glyphs.h"
 #include "grap/stroke_glyphs.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace grap {
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/files.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace grap {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/traps.h"
+#include "platform/machine/clock.h"
+#include "platform/runtime/traps.h"
 
 namespace klav {
 namespace {

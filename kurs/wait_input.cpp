@@ -13,10 +13,10 @@
 
 #include "klav/filter_key.h"
 #include "mous/mouse.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace kurs {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "font/load_text_font.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/memory.h"
 
 namespace mous {
 

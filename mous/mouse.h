@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/array.h"
+#include "platform/runtime/array.h"
 
 namespace mous {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/frame.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/frame.h"
 
 namespace platform {
 

@@ -13,10 +13,10 @@
 
 #include "anvo/print_text.h"
 #include "kurs/wait_input.h"
-#include "platform/basic.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/sound.h"
 
 namespace poin {
 namespace {

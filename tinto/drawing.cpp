@@ -2,7 +2,7 @@
 // passes, so that each screen reads as a list of what goes where.
 #include "anvo/print_text.h"
 #include "grap/draw_vector_text.h"
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "tinto/procedures.h"
 #include "tinto/state.h"
 

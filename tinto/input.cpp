@@ -1,7 +1,7 @@
 #include "tinto/input.h"
 
 #include "kurs/wait_input.h"
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 #include "tinto/state.h"
 
 namespace tinto {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/basic.h"
+#include "platform/runtime/basic.h"
 #include "tinto/layout.h"
 
 namespace tinto {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/traps.h"
-#include "platform/window/window_host.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
+#include "platform/hosts/window/window_host.h"
 #include "tinto/program.h"
 
 int main() {

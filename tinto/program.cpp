@@ -4,9 +4,9 @@
 
 #include "font/load_text_font.h"
 #include "mous/mouse.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/traps.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/traps.h"
 #include "tinto/procedures.h"
 #include "tinto/state.h"
 #include "tinto/tables.h"

@@ -9,9 +9,9 @@
 
 #include "kurs/wait_input.h"
 #include "mous/mouse.h"
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/traps.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/traps.h"
 #include "poin/edit_field.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/array.h"
+#include "platform/runtime/array.h"
 
 namespace tinto {
 

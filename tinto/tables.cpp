@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/basic.h"
+#include "platform/runtime/basic.h"
 #include "tinto/help_text.h"
 #include "tinto/state.h"
 

@@ -6,10 +6,10 @@
 
 #include "anvo/print_text.h"
 #include "grap/draw_vector_text.h"
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tinto/program.h"
 
 namespace app_test {

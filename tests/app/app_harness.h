@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace app_test {

@@ -2,7 +2,7 @@
 // entry found under the cursor at the edges of the two halves of the field.
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
+#include "platform/machine/display.h"
 #include "tests/support/test_machine.h"
 #include "tinto/procedures.h"
 #include "tinto/program.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/basic.h"
-#include "platform/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/machine.h"
 #include "tests/app/app_harness.h"
 
 namespace {

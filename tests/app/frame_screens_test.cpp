@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "font/load_text_font.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tests/app/app_harness.h"
 #include "tinto/procedures.h"
 #include "tinto/program.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tests/app/app_harness.h"
 #include "tinto/procedures.h"
 #include "tinto/program.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "platform/headless/replay_script.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/headless/replay_script.h"
 #include "tinto/program.h"
 
 namespace {

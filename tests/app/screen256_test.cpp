@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/basic.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
 #include "tests/app/app_harness.h"
 #include "tinto/program.h"
 #include "tinto/state.h"

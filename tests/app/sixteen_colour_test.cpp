@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "platform/basic.h"
-#include "platform/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/machine.h"
 #include "tests/app/app_harness.h"
 
 namespace {

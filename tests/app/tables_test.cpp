@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/basic.h"
+#include "platform/runtime/basic.h"
 #include "tests/app/app_harness.h"
 #include "tinto/program.h"
 #include "tinto/state.h"

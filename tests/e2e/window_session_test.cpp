@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "platform/hosts/headless/headless_host.h"
 #include "tests/e2e/x_display.h"
 
 namespace e2e {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

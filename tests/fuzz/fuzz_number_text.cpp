@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/basic.h"
+#include "platform/runtime/basic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

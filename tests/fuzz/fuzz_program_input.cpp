@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tinto/program.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/headless_host.h"
-#include "platform/headless/replay_script.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/headless/replay_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);

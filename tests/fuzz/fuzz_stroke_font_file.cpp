@@ -7,9 +7,9 @@
 #include <string>
 
 #include "grap/draw_vector_text.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

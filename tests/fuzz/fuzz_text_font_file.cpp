@@ -7,9 +7,9 @@
 #include <string>
 
 #include "font/load_text_font.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

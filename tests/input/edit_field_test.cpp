@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "font/load_text_font.h"
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {

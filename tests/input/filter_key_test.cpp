@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "font/load_text_font.h"
-#include "platform/array.h"
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/runtime/array.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
 #include "tests/support/test_machine.h"
 
 namespace {

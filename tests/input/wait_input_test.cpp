@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "mous/mouse.h"
-#include "platform/display.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/machine/display.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
 #include "tests/support/test_machine.h"
 
 namespace {

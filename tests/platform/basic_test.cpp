@@ -1,10 +1,10 @@
-#include "platform/basic.h"
+#include "platform/runtime/basic.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/traps.h"
+#include "platform/machine/clock.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
+#include "platform/runtime/traps.h"
 #include "tests/support/test_machine.h"
 
 namespace {

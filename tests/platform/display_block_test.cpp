@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

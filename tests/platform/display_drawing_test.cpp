@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

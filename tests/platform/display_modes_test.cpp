@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/array.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/frame.h"
-#include "platform/machine.h"
+#include "platform/runtime/array.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

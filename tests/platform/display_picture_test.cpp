@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/machine.h"
-#include "platform/rom_font.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rom_font.h"
 
 namespace {
 

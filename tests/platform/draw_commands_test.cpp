@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/export/colour_text.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/hosts/export/colour_text.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {

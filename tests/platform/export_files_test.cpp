@@ -1,6 +1,6 @@
 // Palette and screenshot files as other programs read them, and the rule that a new file never
 // replaces an old one: the files are written to a scratch folder and read back.
-#include "platform/export/export_files.h"
+#include "platform/hosts/export/export_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/export/palette_files.h"
-#include "platform/export/screenshot_png.h"
-#include "platform/frame.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/hosts/export/palette_files.h"
+#include "platform/hosts/export/screenshot_png.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {

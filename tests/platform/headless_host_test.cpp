@@ -1,18 +1,18 @@
 // The headless host's timing rules: scripted input goes in only when the program, having just
 // found no key, sleeps in a wait for input; observations and waits keep their place in the
 // queue; and a dry queue either ends the program or lets time pass.
-#include "platform/headless/headless_host.h"
+#include "platform/hosts/headless/headless_host.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/machine/clock.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/headless/headless_host.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The INT 33h mouse driver: reset, the press latch, the show counter, ranges, the conversion
 // between screen pixels and the driver's coordinates in every kind of screen, warps, and the
 // pointer drawn over a copy of the picture.
-#include "platform/mouse_driver.h"
+#include "platform/machine/mouse_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
 #include "tests/support/test_machine.h"
 
 namespace {

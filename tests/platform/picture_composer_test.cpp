@@ -1,16 +1,16 @@
 // The picture a host shows: the program's frame with the pointer and the text cursor over it,
 // redrawn only where something changed. Whatever happens, a host that converts only the
 // rectangles it is told about must end up showing exactly the picture composed afresh.
-#include "platform/picture_composer.h"
+#include "platform/machine/picture_composer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/replay_script.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/headless/replay_script.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 
 namespace {
 

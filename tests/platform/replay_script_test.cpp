@@ -1,6 +1,6 @@
 // The replay script reader: what each kind of line turns into, and which lines it refuses,
 // always naming the line.
-#include "platform/headless/replay_script.h"
+#include "platform/hosts/headless/replay_script.h"
 
 #include <gtest/gtest.h>
 

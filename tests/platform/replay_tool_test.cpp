@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/headless/headless_host.h"
+#include "platform/machine/frame.h"
+#include "platform/hosts/headless/headless_host.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/frame.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/rom_font.h"
+#include "platform/machine/display.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
+#include "platform/machine/rom_font.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/replay_script.h"
+#include "platform/hosts/headless/replay_script.h"
 #include "tinto/program.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/machine.h"
-#include "platform/traps.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/traps.h"
 #include "tests/support/test_machine.h"
 #include "tinto/program.h"
 #include "tinto/state.h"

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/traps.h"
+#include "platform/runtime/files.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/memory.h"
+#include "platform/runtime/traps.h"
 
 namespace testing_support {
 

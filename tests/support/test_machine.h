@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/headless/headless_host.h"
-#include "platform/keyboard.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/keyboard.h"
 
 namespace testing_support {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/rom_font.h"
+#include "platform/machine/rom_font.h"
 
 namespace {
 

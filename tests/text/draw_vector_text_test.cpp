@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "grap/stroke_glyphs.h"
-#include "platform/display.h"
-#include "platform/memory.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/memory.h"
 #include "tests/text/text_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "anvo/print_text.h"
 #include "font/load_text_font.h"
 #include "grap/draw_vector_text.h"
-#include "platform/basic.h"
-#include "platform/display.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
 #include "tests/text/text_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/memory.h"
-#include "platform/rom_font.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/memory.h"
+#include "platform/machine/rom_font.h"
 #include "tests/text/text_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "font/load_text_font.h"
-#include "platform/display.h"
-#include "platform/memory.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/memory.h"
 #include "tests/text/text_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "font/load_text_font.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
 
 namespace text_test {

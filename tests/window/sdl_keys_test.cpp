@@ -1,6 +1,6 @@
 // The window's keyboard rules: key positions to PC keys on a US layout, the modifier bits, and
 // the one combination the window keeps for itself.
-#include "platform/window/sdl_keys.h"
+#include "platform/hosts/window/sdl_keys.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>

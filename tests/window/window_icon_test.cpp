@@ -1,6 +1,6 @@
 // The real program's window carries the program's icon, pixel for pixel as drawn from
 // dist/icon.txt, where the task bar and window switcher read it (the _NET_WM_ICON property).
-#include "platform/window/window_icon.h"
+#include "platform/hosts/window/window_icon.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/window/window_host.h"
+#include "platform/hosts/window/window_host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The window's own texts and settings: the title, the first window size, integer scaling, and
 // the remembered size with the file it is kept in.
-#include "platform/window/window_options.h"
+#include "platform/hosts/window/window_options.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "anvo/print_text.h"
 #include "font/load_text_font.h"
 #include "grap/draw_vector_text.h"
-#include "platform/basic.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/machine/display.h"
+#include "platform/runtime/errors.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

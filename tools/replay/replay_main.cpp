@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/replay_script.h"
+#include "platform/hosts/headless/replay_script.h"
 #include "tinto/program.h"
 
 int main(int argc, char** argv) {

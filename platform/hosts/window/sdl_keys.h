@@ -1,0 +1,27 @@
+// The window's keyboard: physical key positions (SDL scancodes) to the keys of the virtual PC's
+// US keyboard, and what the window itself does with a key before the program sees it.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <cstdint>
+
+#include "platform/machine/keyboard.h"
+#include "platform/hosts/window/window_actions.h"
+
+namespace platform {
+
+// The PC key at the position of `scancode`, or PcKey::kNone for a key the PC keyboard lacks.
+// Positions, not the characters of the user's layout: the program sees the keyboard it was made
+// for whatever the host's layout is.
+PcKey PcKeyFromScancode(SDL_Scancode scancode);
+
+// Shift, Ctrl and Alt from SDL's modifier bits (either side counts).
+KeyMods KeyModsFromSdl(uint16_t sdl_mods);
+
+// What happens to a key going down with the modifiers held at that moment. Ctrl+Shift with a
+// letter the window has no use for, and any combination with Alt as well, still goes to the
+// program.
+WindowKeyAction ClassifyKeyDown(SDL_Scancode scancode, uint16_t sdl_mods);
+
+}  // namespace platform

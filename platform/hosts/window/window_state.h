@@ -1,0 +1,127 @@
+// The window host's state, shared by the files that make up the host: the event loop and the
+// presenting (window_host.cpp), the host commands (window_commands.cpp) and the title and the
+// overlay (window_overlay.cpp). Only these files include it; it brings in the window library.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/machine/frame.h"
+#include "platform/machine/mouse_driver.h"
+#include "platform/machine/picture_composer.h"
+#include "platform/hosts/window/clipboard.h"
+#include "platform/hosts/window/window_audio.h"
+#include "platform/hosts/window/window_host.h"
+#include "platform/hosts/window/window_options.h"
+#include "platform/hosts/window/window_overlay.h"
+#include "platform/hosts/window/window_present_path.h"
+
+namespace platform {
+
+struct WindowHost::State {
+  bool video_ready = false;
+  SDL_Window* window = nullptr;
+
+  // How pictures reach the window (window_present_path.h). On the surface path the host scales
+  // the picture into the window's own surface; the key list is drawn there by a software
+  // renderer made only while the list is shown. On the renderer path a streaming texture holds
+  // the picture.
+  PresentPath path = PresentPath::kSurface;
+  SDL_Surface* surface = nullptr;  // owned by the window
+  SDL_Renderer* list_renderer = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_width = 0;
+  int texture_height = 0;
+
+  // The picture shown: the program's frame with the pointer and the cursor drawn over it, its
+  // colours as the window's 32-bit pixels, and its place on the window with the window pixel to
+  // picture pixel maps of that place.
+  PictureComposer composer;
+  PixelFormat32 pixel_format;
+  Palette32 palette32{};
+  PictureRect picture;
+  int shown_width = 0;
+  int shown_height = 0;
+  std::vector<int> column_of_window;
+  std::vector<int> row_of_window;
+  bool have_frame = false;
+  bool needs_redraw = true;  // the window must be drawn again (resized, uncovered)
+
+  // Whether the program's pointer shows, for the host's own cursor.
+  bool pointer_visible = false;
+  // Whether the text cursor was drawn into the picture shown, and whether the screen is one
+  // that can show it (the text mode).
+  bool cursor_drawn = false;
+  bool text_cursor_possible = false;
+  // What the title was last made from; it is made again only when one of these changes.
+  struct TitleInputs {
+    int mode = -1;
+    bool scroll_lock = false;
+    bool insert = false;
+    CopyFormat copy_format = CopyFormat::kHashHex;
+    uint64_t message_until_ms = 0;
+    bool operator==(const TitleInputs&) const = default;
+  };
+  TitleInputs title_inputs;
+  bool mouse_in_window = false;
+  int mouse_window_x = 0;
+  int mouse_window_y = 0;
+  // The motion event that our own warp of the host pointer will cause, to be ignored.
+  std::optional<std::pair<int, int>> warp_echo;
+  bool left_down = false;
+  bool right_down = false;
+
+  // Window pixels (what the renderer draws) per window point (what mouse events report); more
+  // than one on a high-density display.
+  double pixels_per_point_x = 1;
+  double pixels_per_point_y = 1;
+  Scaling scaling = Scaling::kFit;
+
+  // The host commands' state: where copies go, in which format, where files go, what the title
+  // says and the list of host keys.
+  SdlClipboard desktop_clipboard;
+  Clipboard* clipboard = &desktop_clipboard;
+  CopyFormat copy_format = CopyFormat::kHashHex;
+  std::string export_folder = ".";
+  std::string settings_path;
+  std::string message;
+  uint64_t message_until_ms = 0;
+  std::string title;
+  bool list_shown = false;
+  TextPanel key_list;
+
+  SpeakerOutput speaker;
+
+  void Refresh();
+  void Show();
+  void MapPicture();
+  SDL_Rect DrawOnSurface(const PixelRect& rect);
+  void ShowOnSurface(const RectList& changed);
+  void UploadToTexture(const PixelRect& rect);
+  void EnsureTexture();
+  void UpdatePointer();
+  void UpdateTitleIfItMayHaveChanged();
+  void UpdateCursorBlink(int64_t now_ms);
+  void UpdateHostCursor();
+  bool HandleEvent(const SDL_Event& event);
+  void MoveProgramPointer(int window_x, int window_y);
+  void SetButton(MouseButton button, ButtonState state);
+  void ToggleFullscreen();
+  void RunCommand(WindowKeyAction action);
+  void Say(const std::string& text);
+  void UpdateTitle();
+  void DrawHostKeyList(SDL_Renderer* target);
+  void CopyColour();
+  void SavePalette();
+  void SaveScreenshot();
+  void RememberWindowSize();
+  void ForgetWindowSize();
+};
+
+}  // namespace platform
