@@ -6,9 +6,9 @@
 
 #include "anvo/print_text.h"
 #include "grap/draw_vector_text.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/traps.h"
 #include "tinto/program.h"
 
@@ -21,6 +21,13 @@ std::string Cp(const std::string& utf8) {
 }
 
 AppRun::AppRun() = default;
+
+AppRun::~AppRun() {
+  if (checks_run_ != checks_queued_) {
+    ADD_FAILURE() << checks_queued_ - checks_run_ << " of " << checks_queued_
+                  << " queued checks never ran";
+  }
+}
 
 void AppRun::Key(PcKey key, platform::KeyMods mods) {
   machine.Key(key, mods);
@@ -86,7 +93,11 @@ void AppRun::ClickCell(int row, int column, platform::MouseButton button) {
 }
 
 void AppRun::Check(std::function<void()> check) {
-  machine.host.Enqueue(platform::ObserveEvent{std::move(check)});
+  ++checks_queued_;
+  machine.host.Enqueue(platform::ObserveEvent{[this, check = std::move(check)] {
+    ++checks_run_;
+    check();
+  }});
 }
 
 int AppRun::Run() {

@@ -22,6 +22,11 @@ std::string Cp(const std::string& utf8);
 class AppRun {
  public:
   AppRun();
+  // A check that never ran is a failure of the test: the program ended, or stopped waiting for
+  // input, before it reached the moment the check was queued for.
+  ~AppRun();
+  AppRun(const AppRun&) = delete;
+  AppRun& operator=(const AppRun&) = delete;
 
   testing_support::TestMachine machine;
 
@@ -46,6 +51,10 @@ class AppRun {
   int Run();
   // Whether the program ended before it took all the queued input.
   bool EndedEarly() const { return machine.host.pending_events() > 0; }
+
+ private:
+  int checks_queued_ = 0;
+  int checks_run_ = 0;
 };
 
 // --- reading the screen (valid inside a check)

@@ -6,8 +6,8 @@
 
 #include "font/load_text_font.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/traps.h"
 #include "tests/app/app_harness.h"
 #include "tinto/procedures.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/traps.h"
 #include "tests/app/app_harness.h"
 #include "tinto/procedures.h"
@@ -121,20 +121,15 @@ TEST(HelpScreen, OverEveryScreenAndWaitThenBackPixelForPixel) {
     AppRun run;
     c.before(run);
     Snapshot before;
-    bool shown = false;
     run.Check([&] { before = TakeSnapshot(); });
     c.call(run);
-    run.Check([&] {
-      shown = true;
-      c.shown();
-    });
+    run.Check([&] { c.shown(); });
     run.Keys("<Space>");
     run.Check([&] { EXPECT_TRUE(SameSnapshot(before, TakeSnapshot(), c.skip)); });
     // The interrupted wait goes on and takes the next input as usual.
     c.after(run);
     run.Check(c.check_after);
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(shown);
   }
 }
 
@@ -198,14 +193,11 @@ TEST(HelpScreen, ClicksMadeDuringTheHelpAreForgotten) {
     c.during_help(run);
     run.Keys("<Space>");
     c.after_help(run);
-    bool checked = false;
     run.Check([&] {
-      checked = true;
       EXPECT_EQ(platform::Pc().adapter().mode().mode, c.mode);
       EXPECT_TRUE(SameSnapshot(before, TakeSnapshot(), {0, 0, 3, 0}));
     });
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(checked) << "the program ended on a click made during the help";
   }
 }
 
