@@ -1,14 +1,24 @@
-// The program in a desktop window. It takes no command-line arguments; the palette editor reads
-// no configuration (only the window itself may read a size the user asked it to remember).
+// The program in a desktop window. The palette editor takes no command-line arguments and reads
+// no configuration (only the window itself may read a size the user asked it to remember); the
+// window answers --help and --version and refuses anything else.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/hosts/window/window_host.h"
+#include "platform/hosts/window/window_options.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/traps.h"
-#include "platform/hosts/window/window_host.h"
 #include "tinto/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const platform::CommandLineAnswer answer = platform::AnswerCommandLine(
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), TINTO_VERSION);
+  if (!answer.run) {
+    std::fputs(answer.output.c_str(), stdout);
+    std::fputs(answer.error.c_str(), stderr);
+    return answer.exit_status;
+  }
   platform::WindowHost host;
   std::string error;
   if (!host.Open(error)) {

@@ -82,11 +82,16 @@ check_programs() {
   local status=0
   "$ROOT/bin/tinto-replay" >/dev/null 2>&1 || status=$?
   [ $status = 2 ] || fail "the installed tinto-replay without a script does not exit with 2"
-  # The window program needs a display to do anything; here it must at least find every
-  # library it was linked with.
-  local missing
-  missing=$(ldd "$ROOT/bin/tinto" | grep "not found" || true)
-  [ -z "$missing" ] || fail "the installed tinto lacks libraries: $missing"
+  # The window program needs a display to open its window, but it answers --version without
+  # one, which it can only do when every library it was linked with is found.
+  local version
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/bin/tinto" --version 2>&1) ||
+    fail "the installed tinto --version failed: $version"
+  [ "$version" = "tinto $(sed -n 's/^project(tinto VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")" ] ||
+    fail "the installed tinto --version says: $version"
+  status=0
+  "$ROOT/bin/tinto" --bogus >/dev/null 2>&1 || status=$?
+  [ $status = 2 ] || fail "the installed tinto with an unknown argument does not exit with 2"
 }
 
 check_installed() {

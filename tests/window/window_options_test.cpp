@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,3 +181,43 @@ TEST(WindowSettings, ReadsBackWhatItWroteAndIgnoresADamagedFile) {
 }
 
 }  // namespace
+
+TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool run;
+    int exit_status;
+    const char* output_starts;  // "" for no output
+    const char* error;          // "" for no message
+  };
+  const Case cases[] = {
+      {{}, true, 0, "", ""},
+      {{"--help"}, false, 0, "usage: tinto [--help | --version]\n", ""},
+      {{"--version"}, false, 0, "tinto 9.1\n", ""},
+      {{"-h"},
+       false,
+       2,
+       "",
+       "tinto: unexpected argument '-h'; usage: tinto [--help | --version]\n"},
+      {{"palette.gpl"},
+       false,
+       2,
+       "",
+       "tinto: unexpected argument 'palette.gpl'; usage: tinto [--help | --version]\n"},
+      // Either option is answered only on its own.
+      {{"--help", "--version"},
+       false,
+       2,
+       "",
+       "tinto: unexpected argument '--version'; usage: tinto [--help | --version]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    const platform::CommandLineAnswer answer = platform::AnswerCommandLine(c.arguments, "9.1");
+    EXPECT_EQ(answer.run, c.run);
+    EXPECT_EQ(answer.exit_status, c.exit_status);
+    EXPECT_EQ(answer.output.rfind(c.output_starts, 0), 0u) << answer.output;
+    EXPECT_EQ(answer.output.empty(), std::string(c.output_starts).empty()) << answer.output;
+    EXPECT_EQ(answer.error, c.error);
+  }
+}

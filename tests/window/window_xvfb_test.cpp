@@ -322,4 +322,40 @@ TEST(NoDisplay, TheProgramSaysWhyInOneLineAndExitsWithOne) {
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+// The real binary's command line, with no display at all: what it answers must not need a window.
+TEST(RealCommandLine, HelpAndVersionAnswerWithoutAWindowAndAnythingElseIsRefused) {
+  ASSERT_EQ(access(kTintoBinary.c_str(), X_OK), 0)
+      << kTintoBinary << " is missing: build the tinto target before these tests";
+  struct Case {
+    const char* argument;
+    int status;
+    const char* output_starts;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: tinto [--help | --version]\n"},
+      {"--version", 0, "tinto "},
+      {"--bogus", 2, "tinto: unexpected argument '--bogus'; usage: tinto [--help | --version]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    char log_template[] = "/tmp/tinto_command_line_XXXXXX";
+    const int log_fd = mkstemp(log_template);
+    ASSERT_GE(log_fd, 0);
+    close(log_fd);
+    Child tinto;
+    ASSERT_TRUE(tinto.Start({kTintoBinary, c.argument},
+                            EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+                            log_template));
+    const std::optional<int> status = tinto.WaitFor(milliseconds(10000));
+    const std::string output = ReadFile(log_template);
+    unlink(log_template);
+    ASSERT_TRUE(status) << "the program kept running";
+    EXPECT_EQ(*status, c.status) << output;
+    EXPECT_EQ(output.rfind(c.output_starts, 0), 0u) << output;
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+  }
+}
+
 }  // namespace

@@ -206,4 +206,33 @@ std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling) {
   };
 }
 
+CommandLineAnswer AnswerCommandLine(const std::vector<std::string>& arguments,
+                                    const std::string& version) {
+  constexpr char kUsage[] = "usage: tinto [--help | --version]";
+  CommandLineAnswer answer;
+  if (arguments.empty()) return answer;
+  answer.run = false;
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    answer.output =
+        std::string(kUsage) +
+        "\n"
+        "Shows the palette of an EGA or VGA screen in a window and lets you change its\n"
+        "colours until you find the ones you want. The program takes no arguments:\n"
+        "F1 in the window lists its keys, Ctrl+Shift+H the window's own.\n"
+        "\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n";
+    return answer;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    answer.output = "tinto " + version + "\n";
+    return answer;
+  }
+  answer.exit_status = 2;
+  const std::string& first =
+      arguments[0] == "--help" || arguments[0] == "--version" ? arguments[1] : arguments[0];
+  answer.error = "tinto: unexpected argument '" + first + "'; " + kUsage + "\n";
+  return answer;
+}
+
 }  // namespace platform

@@ -77,4 +77,17 @@ std::optional<WindowSettings> ReadSettingsFile(const std::string& path);
 // The lines of the host-key list shown over the picture (ASCII, for the adapter's own font).
 std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling);
 
+// What the window program's command line asks for. The palette editor itself takes nothing;
+// the window answers --help and --version, and anything else is a mistake the user should hear
+// of rather than have ignored.
+struct CommandLineAnswer {
+  bool run = true;      // open the window
+  int exit_status = 0;  // when not running
+  std::string output;   // for standard output
+  std::string error;    // for standard error, one line
+};
+// `arguments` are those after the program's name; `version` is the release ("4.0").
+CommandLineAnswer AnswerCommandLine(const std::vector<std::string>& arguments,
+                                    const std::string& version);
+
 }  // namespace platform
