@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/hosts/window/clipboard.h"
+#include "platform/hosts/window/window_host.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
-#include "platform/hosts/window/clipboard.h"
-#include "platform/hosts/window/window_host.h"
 #include "tests/window/xvfb_support.h"
 
 namespace {

@@ -302,6 +302,71 @@ TEST_F(RealWindow, HostKeysCopyTheColourSaveFilesAndKeepTheWindowSize) {
   EXPECT_NE(access(settings.c_str(), F_OK), 0);
 }
 
+// The least difference between `shot` and any of `pictures`.
+long LeastDifference(const std::vector<Picture>& pictures, const Picture& shot) {
+  long least = -1;
+  for (const Picture& picture : pictures) {
+    const long d = Difference(picture, shot);
+    least = least < 0 ? d : std::min(least, d);
+  }
+  return least;
+}
+
+// The most two of `pictures` differ: what the blinking cursor changes by itself.
+long BlinkNoise(const std::vector<Picture>& pictures) {
+  long most = 0;
+  for (const Picture& a : pictures) {
+    for (const Picture& b : pictures) most = std::max(most, Difference(a, b));
+  }
+  return most;
+}
+
+TEST_F(RealWindow, ClicksAndCopiesOnTheBarsBesideThePictureDoNothing) {
+  const std::string window = StartTinto();
+  ASSERT_FALSE(window.empty()) << "no window of the program appeared; its output:\n" << TintoLog();
+  ASSERT_FALSE(WaitForRest(window).empty()) << "the picture never came to rest";
+  RunOnDisplay(display_, "xdotool windowfocus --sync " + window);
+  // A wide window: the 4:3 picture is 800x600 in the middle, with bars 200 pixels wide on either
+  // side. The pointer rests on the picture's middle, and its colour is copied from there.
+  RunOnDisplay(display_, "xdotool windowsize --sync " + window + " 1200 600");
+  RunOnDisplay(display_, "xdotool mousemove --window " + window + " 600 300");
+  const std::vector<Picture> idle = WaitForRest(window);
+  ASSERT_FALSE(idle.empty()) << "the picture never came to rest";
+  ASSERT_EQ(idle.back().width, 1200);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+c", "copied ")) << Title(window);
+  const std::string copied = ClipboardOf(display_);
+  ASSERT_FALSE(copied.empty());
+
+  // Left clicks all down both bars, where the picture's edge has arrows and bars to click.
+  std::string clicks;
+  for (int y = 5; y < 600; y += 10) {
+    for (const int x : {100, 1100}) {
+      clicks += " mousemove --window " + window + " " + std::to_string(x) + " " +
+                std::to_string(y) + " click 1";
+    }
+  }
+  RunOnDisplay(display_, "xdotool" + clicks);
+  std::this_thread::sleep_for(milliseconds(1000));
+  const std::optional<Picture> after = Screenshot(display_, window);
+  ASSERT_TRUE(after);
+  EXPECT_LE(LeastDifference(idle, *after), BlinkNoise(idle))
+      << "a click beside the picture changed it";
+
+  // Nothing is under the pointer on a bar: neither key nor middle button copies anything.
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+f", "copy R,G,B 0..255")) << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+c", "nothing under the pointer"))
+      << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+f", "copy R,G,B 0..63")) << Title(window);
+  RunOnDisplay(display_, "xdotool click 2");
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Title(window).find("nothing under the pointer") != std::string::npos) break;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  EXPECT_NE(Title(window).find("nothing under the pointer"), std::string::npos) << Title(window);
+  EXPECT_EQ(ClipboardOf(display_), copied);
+  ASSERT_FALSE(tinto_.Poll()) << "the program ended:\n" << TintoLog();
+}
+
 TEST(NoDisplay, TheProgramSaysWhyInOneLineAndExitsWithOne) {
   ASSERT_EQ(access(kTintoBinary.c_str(), X_OK), 0)
       << kTintoBinary << " is missing: build the tinto target before these tests";

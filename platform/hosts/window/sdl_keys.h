@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/machine/keyboard.h"
 #include "platform/hosts/window/window_actions.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

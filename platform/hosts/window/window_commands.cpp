@@ -1,7 +1,5 @@
 // The window's own commands, the host keys: copying the colour under the pointer, saving the
 // palette and the screen, scaling, full screen and the remembered window size.
-#include "platform/hosts/window/window_state.h"
-
 #include <SDL.h>
 #include <unistd.h>
 
@@ -16,11 +14,12 @@
 #include "platform/hosts/export/export_files.h"
 #include "platform/hosts/export/palette_files.h"
 #include "platform/hosts/export/screenshot_png.h"
-#include "platform/machine/frame.h"
-#include "platform/machine/machine.h"
 #include "platform/hosts/window/clipboard.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/hosts/window/window_options.h"
+#include "platform/hosts/window/window_state.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 
@@ -106,12 +105,19 @@ void WindowHost::State::ToggleFullscreen() {
 }
 
 void WindowHost::State::CopyColour() {
+  // Beside the picture or outside the window the program's pointer only stands where the
+  // desktop's last left the picture; copying its colour would copy something the user is not
+  // pointing at.
+  if (pointer_off_picture) {
+    Say("nothing under the pointer");
+    return;
+  }
   const auto [screen_x, screen_y] = Pc().mouse().PointerScreenPosition();
   const std::optional<PointedColour> colour =
       ColourAt(Pc().adapter(), static_cast<int>(std::floor(screen_x)),
                static_cast<int>(std::floor(screen_y)));
   if (!colour) {
-    Say("no colour under the pointer");
+    Say("nothing under the pointer");
     return;
   }
   const std::string text = ColourText(*colour, copy_format);

@@ -22,6 +22,11 @@ PictureRect FitPicture(int window_width, int window_height, int frame_width, int
   return rect;
 }
 
+bool InsidePicture(const PictureRect& picture, int window_x, int window_y) {
+  return window_x >= picture.x && window_x < picture.x + picture.width && window_y >= picture.y &&
+         window_y < picture.y + picture.height;
+}
+
 ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,
                            int window_x, int window_y) {
   if (picture.width <= 0 || picture.height <= 0 || frame_width <= 0 || frame_height <= 0) {

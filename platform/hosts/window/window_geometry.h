@@ -25,6 +25,9 @@ struct ScreenPixel {
   bool operator==(const ScreenPixel&) const = default;
 };
 
+// Whether window pixel (window_x, window_y) shows part of the picture rather than a bar.
+bool InsidePicture(const PictureRect& picture, int window_x, int window_y);
+
 // The screen pixel under window point (window_x, window_y); points on the bars go to the
 // nearest pixel of the picture's edge.
 ScreenPixel WindowToScreen(const PictureRect& picture, int frame_width, int frame_height,

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/machine.h"
 #include "platform/hosts/window/sdl_keys.h"
 #include "platform/hosts/window/window_icon.h"
 #include "platform/hosts/window/window_options.h"
 #include "platform/hosts/window/window_state.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 
@@ -466,6 +466,7 @@ void WindowHost::State::UpdatePointer() {
       y = static_cast<int>(std::floor(y / pixels_per_point_y));
       SDL_WarpMouseInWindow(window, x, y);
       warp_echo.emplace(x, y);
+      pointer_off_picture = false;
     }
   }
   Refresh();
@@ -493,26 +494,28 @@ void WindowHost::State::UpdateCursorBlink(int64_t now_ms) {
 // The host's own cursor would hide the program's pointer or show beside it; over the picture it
 // goes while the program shows its pointer.
 void WindowHost::State::UpdateHostCursor() {
-  const bool over_picture = mouse_in_window && mouse_window_x >= picture.x &&
-                            mouse_window_x < picture.x + picture.width &&
-                            mouse_window_y >= picture.y &&
-                            mouse_window_y < picture.y + picture.height;
+  const bool over_picture =
+      mouse_in_window && InsidePicture(picture, mouse_window_x, mouse_window_y);
   const int wanted = pointer_visible && over_picture ? SDL_DISABLE : SDL_ENABLE;
   if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
-// `point_x` and `point_y` are window points, as mouse events report them.
-void WindowHost::State::MoveProgramPointer(int point_x, int point_y) {
+// `point_x` and `point_y` are window points, as mouse events report them. Returns whether the
+// point is on the picture; on the bars around it the program's pointer does not follow, so that
+// a click there cannot act on whatever lies at the picture's edge.
+bool WindowHost::State::MoveProgramPointer(int point_x, int point_y) {
   const int window_x = static_cast<int>(std::floor((point_x + 0.5) * pixels_per_point_x));
   const int window_y = static_cast<int>(std::floor((point_y + 0.5) * pixels_per_point_y));
   mouse_window_x = window_x;
   mouse_window_y = window_y;
   mouse_in_window = true;
-  if (!have_frame) return;
+  pointer_off_picture = !have_frame || !InsidePicture(picture, window_x, window_y);
+  if (pointer_off_picture) return false;
   const Frame& picture_frame = composer.picture();
   const ScreenPixel pixel =
       WindowToScreen(picture, picture_frame.width, picture_frame.height, window_x, window_y);
   Pc().mouse().HostMoveTo(pixel.x, pixel.y);
+  return true;
 }
 
 void WindowHost::State::SetButton(MouseButton button, ButtonState state) {
@@ -549,6 +552,7 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
           return false;
         case SDL_WINDOWEVENT_LEAVE:
           mouse_in_window = false;
+          pointer_off_picture = true;
           UpdateHostCursor();
           return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -590,8 +594,7 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
         return false;
       }
       warp_echo.reset();
-      MoveProgramPointer(event.motion.x, event.motion.y);
-      return true;
+      return MoveProgramPointer(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The PC mouse has two buttons; the middle one is the window's, for copying the colour
@@ -607,8 +610,18 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::kLeft;
       if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::kRight;
       if (!button) return false;
-      MoveProgramPointer(event.button.x, event.button.y);
-      SetButton(*button, event.type == SDL_MOUSEBUTTONDOWN ? ButtonState::kDown : ButtonState::kUp);
+      const bool on_picture = MoveProgramPointer(event.button.x, event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        // A press beside the picture does nothing.
+        if (!on_picture) return false;
+        SetButton(*button, ButtonState::kDown);
+        return true;
+      }
+      // A button pressed on the picture is let go wherever it is released, so that it is not
+      // left held; one pressed beside it was never pressed for the program.
+      const bool down = *button == MouseButton::kLeft ? left_down : right_down;
+      if (!down) return false;
+      SetButton(*button, ButtonState::kUp);
       return true;
     }
     case SDL_RENDER_DEVICE_RESET:

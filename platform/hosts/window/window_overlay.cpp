@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "platform/hosts/export/export_files.h"
-#include "platform/machine/machine.h"
-#include "platform/machine/rom_font.h"
 #include "platform/hosts/window/window_options.h"
 #include "platform/hosts/window/window_state.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/rom_font.h"
 
 namespace platform {
 

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/frame.h"
-#include "platform/machine/mouse_driver.h"
-#include "platform/machine/picture_composer.h"
 #include "platform/hosts/window/clipboard.h"
 #include "platform/hosts/window/window_audio.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/hosts/window/window_options.h"
 #include "platform/hosts/window/window_overlay.h"
 #include "platform/hosts/window/window_present_path.h"
+#include "platform/machine/frame.h"
+#include "platform/machine/mouse_driver.h"
+#include "platform/machine/picture_composer.h"
 
 namespace platform {
 
@@ -70,6 +70,9 @@ struct WindowHost::State {
   };
   TitleInputs title_inputs;
   bool mouse_in_window = false;
+  // The desktop's pointer is on a bar beside the picture or outside the window: the program's
+  // pointer stays where it last was on the picture, and nothing is under it to copy.
+  bool pointer_off_picture = false;
   int mouse_window_x = 0;
   int mouse_window_y = 0;
   // The motion event that our own warp of the host pointer will cause, to be ignored.
@@ -110,7 +113,7 @@ struct WindowHost::State {
   void UpdateCursorBlink(int64_t now_ms);
   void UpdateHostCursor();
   bool HandleEvent(const SDL_Event& event);
-  void MoveProgramPointer(int window_x, int window_y);
+  bool MoveProgramPointer(int point_x, int point_y);
   void SetButton(MouseButton button, ButtonState state);
   void ToggleFullscreen();
   void RunCommand(WindowKeyAction action);
