@@ -1,6 +1,10 @@
 #include "platform/machine/keyboard.h"
 
 #include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/machine/machine.h"
 #include "platform/runtime/traps.h"
@@ -260,6 +264,69 @@ std::string UpperCase(const std::string& s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+namespace {
+
+// The letter keys in scan-code order along the three rows of a US keyboard.
+std::optional<PcKey> LetterKeyOf(char c) {
+  static constexpr std::array<std::pair<const char*, PcKey>, 3> kRows = {{
+      {"qwertyuiop", PcKey::kQ},
+      {"asdfghjkl", PcKey::kA},
+      {"zxcvbnm", PcKey::kZ},
+  }};
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [letters, first] : kRows) {
+    const std::string row = letters;
+    const std::size_t at = row.find(lower);
+    if (at != std::string::npos) {
+      return static_cast<PcKey>(static_cast<uint16_t>(first) + at);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods) {
+  // Punctuation of a US keyboard: the unshifted and shifted character of each key.
+  struct Punctuation {
+    char plain;
+    char shifted;
+    PcKey key;
+  };
+  static constexpr Punctuation kPunctuation[] = {
+      {'1', '!', PcKey::k1},           {'2', '@', PcKey::k2},
+      {'3', '#', PcKey::k3},           {'4', '$', PcKey::k4},
+      {'5', '%', PcKey::k5},           {'6', '^', PcKey::k6},
+      {'7', '&', PcKey::k7},           {'8', '*', PcKey::k8},
+      {'9', '(', PcKey::k9},           {'0', ')', PcKey::k0},
+      {'-', '_', PcKey::kMinus},       {'=', '+', PcKey::kEquals},
+      {'[', '{', PcKey::kLeftBracket}, {']', '}', PcKey::kRightBracket},
+      {';', ':', PcKey::kSemicolon},   {'\'', '"', PcKey::kApostrophe},
+      {'`', '~', PcKey::kGrave},       {'\\', '|', PcKey::kBackslash},
+      {',', '<', PcKey::kComma},       {'.', '>', PcKey::kPeriod},
+      {'/', '?', PcKey::kSlash},
+  };
+  mods = KeyMods{};
+  if (c == ' ') {
+    key = PcKey::kSpace;
+    return true;
+  }
+  if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+    key = *LetterKeyOf(c);
+    mods.shift = std::isupper(static_cast<unsigned char>(c)) != 0;
+    return true;
+  }
+  for (const Punctuation& p : kPunctuation) {
+    if (c == p.plain || c == p.shifted) {
+      key = p.key;
+      mods.shift = c == p.shifted;
+      return true;
+    }
+  }
+  key = PcKey::kNone;
+  return false;
 }
 
 }  // namespace platform

@@ -189,6 +189,10 @@ class KeyboardBios {
   uint64_t presses_ = 0;
 };
 
+// The key and modifiers that type one printable ASCII character on a US keyboard; false for
+// any other character.
+bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods);
+
 // The key string of the next waiting key, or "" when none is waiting.
 std::string ReadKey();
 // Only a..z change (to A..Z); every other byte stays.

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/display.h"
 #include "platform/hosts/export/palette_files.h"
 #include "platform/hosts/export/screenshot_png.h"
+#include "platform/machine/display.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
 #include "tests/support/test_machine.h"
@@ -383,6 +383,46 @@ TEST(ExportScreenshot, RefusesAPictureWithoutPixels) {
   EXPECT_FALSE(platform::EncodeIndexedPng(Frame{}, PixelsPerUnit{}, png, error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(png.empty());
+  error.clear();
+  EXPECT_FALSE(platform::EncodeIndexedPngStored(Frame{}, PixelsPerUnit{}, png, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(png.empty());
+}
+
+// The encoder of the builds without the compression library: a small picture fits one stored
+// block, an enlarged screenshot needs many, and the reader must get every pixel and chunk back.
+TEST(ExportScreenshot, StoredPixelsReadBackAsTheyWereWithoutTheCompressionLibrary) {
+  testing_support::TestMachine machine;
+  platform::SetScreenMode(13);
+  platform::SetPaletteEntry(255, 1 + 256 * 2 + 65536 * 3);
+  const Frame screen = MarkedScreen(13, 255);
+  for (const Frame& frame : {screen, platform::EnlargeFrame(screen)}) {
+    SCOPED_TRACE(frame.width);
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(platform::EncodeIndexedPngStored(frame, PixelsPerUnit{6, 5}, png, error)) << error;
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.File("stored.png");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(png.data()),
+                static_cast<std::streamsize>(png.size()));
+    }
+    PngContents read;
+    ASSERT_TRUE(ReadPng(path, read));
+    EXPECT_EQ(read.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(read.width, static_cast<uint32_t>(frame.width));
+    EXPECT_EQ(read.height, static_cast<uint32_t>(frame.height));
+    ASSERT_EQ(read.palette.size(), 256u);
+    EXPECT_EQ(
+        (std::vector<int>{read.palette[255].red, read.palette[255].green, read.palette[255].blue}),
+        (std::vector<int>{4, 8, 12}));
+    EXPECT_TRUE(read.has_phys);
+    EXPECT_EQ(read.phys_x, 6u);
+    EXPECT_EQ(read.phys_y, 5u);
+    EXPECT_EQ(read.indices, frame.pixels);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/hosts/export/screenshot_png.h"
 
+#ifndef TINTO_NO_LIBPNG
 #include <png.h>
+#endif
 
 #include <cmath>
 #include <csetjmp>
@@ -18,6 +20,7 @@ constexpr int kEnlargedWidth = 1280;
 // Pixel aspects are recorded as ratios of whole numbers no larger than this.
 constexpr uint32_t kLargestAspectTerm = 1000;
 
+#ifndef TINTO_NO_LIBPNG
 // What the encoder's callbacks share with EncodeIndexedPng.
 struct EncoderSink {
   std::vector<uint8_t>* out = nullptr;
@@ -47,6 +50,8 @@ void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void OnPngFlush(png_structp /*png*/) {}
+
+#endif
 
 }  // namespace
 
@@ -98,6 +103,12 @@ Frame EnlargeFrame(const Frame& frame) {
   return large;
 }
 
+#ifdef TINTO_NO_LIBPNG
+bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
+                      std::vector<uint8_t>& png_bytes, std::string& error) {
+  return EncodeIndexedPngStored(frame, pixels_per_unit, png_bytes, error);
+}
+#else
 bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
                       std::vector<uint8_t>& png_bytes, std::string& error) {
   png_bytes.clear();
@@ -155,6 +166,7 @@ bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
   png_destroy_write_struct(&png, &info);
   return true;
 }
+#endif
 
 bool ExportScreenshot(const Frame& frame, const std::string& file_tag, const std::string& dir,
                       std::vector<std::string>& paths, std::string& error) {

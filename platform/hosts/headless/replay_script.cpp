@@ -73,22 +73,14 @@ std::optional<double> ParseNumber(const std::string& word) {
   return value;
 }
 
-// The letter keys in scan-code order along the three rows of a US keyboard.
+// A letter's key on a US keyboard, either case.
 std::optional<PcKey> LetterKey(char c) {
-  static constexpr std::array<std::pair<const char*, PcKey>, 3> kRows = {{
-      {"qwertyuiop", PcKey::kQ},
-      {"asdfghjkl", PcKey::kA},
-      {"zxcvbnm", PcKey::kZ},
-  }};
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [letters, first] : kRows) {
-    const std::string row = letters;
-    const std::size_t at = row.find(lower);
-    if (at != std::string::npos) {
-      return static_cast<PcKey>(static_cast<uint16_t>(first) + at);
-    }
+  PcKey key = PcKey::kNone;
+  KeyMods mods;
+  if (std::isalpha(static_cast<unsigned char>(c)) == 0 || !KeyForAsciiCharacter(c, key, mods)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return key;
 }
 
 std::optional<PcKey> DigitKey(char c) {
@@ -382,47 +374,6 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
 }
 
 }  // namespace
-
-bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods) {
-  // Punctuation of a US keyboard: the unshifted and shifted character of each key.
-  struct Punctuation {
-    char plain;
-    char shifted;
-    PcKey key;
-  };
-  static constexpr Punctuation kPunctuation[] = {
-      {'1', '!', PcKey::k1},           {'2', '@', PcKey::k2},
-      {'3', '#', PcKey::k3},           {'4', '$', PcKey::k4},
-      {'5', '%', PcKey::k5},           {'6', '^', PcKey::k6},
-      {'7', '&', PcKey::k7},           {'8', '*', PcKey::k8},
-      {'9', '(', PcKey::k9},           {'0', ')', PcKey::k0},
-      {'-', '_', PcKey::kMinus},       {'=', '+', PcKey::kEquals},
-      {'[', '{', PcKey::kLeftBracket}, {']', '}', PcKey::kRightBracket},
-      {';', ':', PcKey::kSemicolon},   {'\'', '"', PcKey::kApostrophe},
-      {'`', '~', PcKey::kGrave},       {'\\', '|', PcKey::kBackslash},
-      {',', '<', PcKey::kComma},       {'.', '>', PcKey::kPeriod},
-      {'/', '?', PcKey::kSlash},
-  };
-  mods = KeyMods{};
-  if (c == ' ') {
-    key = PcKey::kSpace;
-    return true;
-  }
-  if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
-    key = *LetterKey(c);
-    mods.shift = std::isupper(static_cast<unsigned char>(c)) != 0;
-    return true;
-  }
-  for (const Punctuation& p : kPunctuation) {
-    if (c == p.plain || c == p.shifted) {
-      key = p.key;
-      mods.shift = c == p.shifted;
-      return true;
-    }
-  }
-  key = PcKey::kNone;
-  return false;
-}
 
 bool ParseReplayScript(const std::string& script_text, std::vector<ReplayStep>& steps,
                        std::string& error) {

@@ -32,10 +32,6 @@ struct ReplayStep {
 bool ParseReplayScript(const std::string& script_text, std::vector<ReplayStep>& steps,
                        std::string& error);
 
-// The key and modifiers that type one printable ASCII character on a US keyboard; false for
-// any other character.
-bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods);
-
 // The displayed palette of the current mode, one line "INDEX R G B" per attribute (16, or 256
 // in mode 13), components 0..63.
 bool WritePaletteFile(const std::string& path, std::string& error);
