@@ -7,7 +7,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libxtst-dev libxdamage-dev xvfb xauth xdotool imagemagick x11-utils \
             file dpkg-dev \
-            desktop-file-utils appstream groff man-db lintian
+            desktop-file-utils appstream groff man-db lintian \
+            emscripten nodejs chromium python3
 # Where `make install` puts the program; DESTDIR stages it under another folder for packaging.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -16,7 +17,15 @@ INSTALL_SUDO := $(shell [ "$$(id -u)" = 0 ] || [ -n "$(DESTDIR)" ] || \
                   { p="$(PREFIX)"; while [ ! -e "$$p" ]; do p=$$(dirname "$$p"); done; [ -w "$$p" ]; } \
                   || echo sudo)
 
-.PHONY: deps configure build run test sanitize sanitize-headless install uninstall deb clean
+# The web page's build folder (`make web`): index.html, tinto.js and tinto.wasm at its top.
+WEB_BUILD ?= build-web
+# Emscripten's tools run on node and look for Debian's node modules (acorn), which a node of
+# another origin first on PATH does not know of. Its prebuilt libraries are the system's, read
+# through a cache folder of the build's own, where it may write its lock file.
+WEB_ENV := NODE_PATH=/usr/share/nodejs EM_CACHE=$(CURDIR)/$(WEB_BUILD)/emscripten-cache
+EM_SYSTEM_CACHE := /usr/share/emscripten/cache
+
+.PHONY: deps configure build run test web sanitize sanitize-headless install uninstall deb clean
 
 deps:
 	@missing=""; \
@@ -36,8 +45,15 @@ build: configure
 run: build
 	$(BUILD)/tinto/tinto
 
-test: build
+test: build web
 	cd $(BUILD) && ctest --output-on-failure
+
+web: deps
+	mkdir -p $(WEB_BUILD)/emscripten-cache
+	ln -sfn $(EM_SYSTEM_CACHE)/sysroot $(WEB_BUILD)/emscripten-cache/sysroot
+	cp -f $(EM_SYSTEM_CACHE)/sysroot_install.stamp $(WEB_BUILD)/emscripten-cache/
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer. The tests that
 # open a real window load the desktop's graphics driver and message bus, which keep a few
@@ -71,4 +87,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)
