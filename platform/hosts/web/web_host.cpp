@@ -31,22 +31,23 @@ EM_JS(double, PageLocalMsSinceMidnight, (), {
 });
 
 // Gives the browser its turn until `timeout_ms` passed or input arrived (WakeProgram): the
-// program's code below this wait is suspended and resumed, and nothing runs in between.
+// program's code below this wait is suspended and resumed, and nothing runs in between. The
+// formatter takes JavaScript for C++ and would break it.
+// clang-format off
 EM_ASYNC_JS(void, PageWait, (int timeout_ms), {
-  await new Promise((resolve) = > {
-    const timer = setTimeout(() = >
-                                  {
-                                    Module.tintoWake = null;
-                                    resolve();
-                                  },
-                             timeout_ms);
-    Module.tintoWake = () = > {
+  await new Promise(function(resolve) {
+    const timer = setTimeout(function() {
+      Module.tintoWake = null;
+      resolve();
+    }, timeout_ms);
+    Module.tintoWake = function() {
       clearTimeout(timer);
       Module.tintoWake = null;
       resolve();
     };
   });
 });
+// clang-format on
 
 EM_JS(void, WakeProgram, (), {
   if (Module.tintoWake) Module.tintoWake();
