@@ -234,7 +234,12 @@ EM_BOOL OnBlur(int /*type*/, const EmscriptenFocusEvent* /*event*/, void* /*data
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* /*data*/) {
   WebHost::State& s = *g_state;
-  s.MoveProgramPointer(static_cast<double>(event->targetX), static_cast<double>(event->targetY));
+  // Releases are taken from the whole page, so that a button let go beside the picture does not
+  // stay down; their places are the page's, not the canvas's, and leave the pointer where the
+  // last move over the canvas put it.
+  if (type != EMSCRIPTEN_EVENT_MOUSEUP) {
+    s.MoveProgramPointer(static_cast<double>(event->targetX), static_cast<double>(event->targetY));
+  }
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
     const ButtonState state =
         type == EMSCRIPTEN_EVENT_MOUSEDOWN ? ButtonState::kDown : ButtonState::kUp;
