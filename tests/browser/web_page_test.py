@@ -648,9 +648,8 @@ def measure(args, work):
         settled_canvas(browser, 2.5, 40, [])
         draws_before = browser.evaluate("Module.tintoPage.stats.draws")
         cpu_before = renderer_cpu_s(browser.process.pid)
-        metrics = {m["name"]: m["value"] for m in
-                   browser.call("Performance.getMetrics")["metrics"]} if browser.call(
-                       "Performance.enable") is not None else {}
+        browser.call("Performance.enable")
+        metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
         time.sleep(args.idle_seconds)
         after = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
         cpu_after = renderer_cpu_s(browser.process.pid)
@@ -661,11 +660,28 @@ def measure(args, work):
                   100 * (after["TaskDuration"] - metrics["TaskDuration"]) / args.idle_seconds,
                   100 * (cpu_after - cpu_before) / args.idle_seconds))
         pixels_before = browser.evaluate("Module.tintoPage.stats.pixels")
-        press(browser, "Right")
+        press(browser, "Down")
         time.sleep(0.5)
         pixels_after = browser.evaluate("Module.tintoPage.stats.pixels")
-        print("one key press (blue level up): %d pixels drawn of the screen's %d" % (
+        print("one key press (the next component chosen): %d pixels drawn of the screen's %d" % (
             pixels_after - pixels_before, 640 * 350))
+        # The 256-colour screen blinks its cursor bar.
+        press(browser, "Alt+H")
+        time.sleep(3)
+        draws_before = browser.evaluate("Module.tintoPage.stats.draws")
+        pixels_before = browser.evaluate("Module.tintoPage.stats.pixels")
+        before = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
+        cpu_before = renderer_cpu_s(browser.process.pid)
+        time.sleep(args.idle_seconds)
+        after = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
+        cpu_after = renderer_cpu_s(browser.process.pid)
+        draws = browser.evaluate("Module.tintoPage.stats.draws") - draws_before
+        pixels = browser.evaluate("Module.tintoPage.stats.pixels") - pixels_before
+        print("idle on the 256 screen (blinking bar) for %d s: %d rectangles, %d pixels drawn, "
+              "page main thread busy %.2f%%, all browser processes %.2f%% of one core" % (
+                  args.idle_seconds, draws, pixels,
+                  100 * (after["TaskDuration"] - before["TaskDuration"]) / args.idle_seconds,
+                  100 * (cpu_after - cpu_before) / args.idle_seconds))
         sizes = {name: os.path.getsize(os.path.join(args.site, name))
                  for name in ("tinto.js", "tinto.wasm")}
         print("tinto.js %d bytes, tinto.wasm %d bytes, together %.2f MB" % (
