@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/headless/replay_run.h"
 #include "platform/machine/display.h"
-#include "platform/hosts/headless/replay_script.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/traps.h"
 #include "tinto/procedures.h"

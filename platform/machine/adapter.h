@@ -107,8 +107,9 @@ class DisplayAdapter {
   void DrawSegment(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t attribute);
   // A filled rectangle between two corners in any order, clipped to the screen.
   void FillRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t attribute);
-  // Paints the 4-connected area of pixels not of colour `border` around (x, y).
-  void FloodFillFrom(int x, int y, uint8_t paint, uint8_t border);
+  // Paints the 4-connected area of pixels not of colour `border` around (x, y) and returns how
+  // many pixels it painted.
+  std::size_t FloodFillFrom(int x, int y, uint8_t paint, uint8_t border);
   // The graphics cursor in 1/256 pixel fixed point; the centre of the screen after a mode set.
   struct FixedPoint {
     int64_t x = 0;

@@ -51,8 +51,15 @@ void SaveBlock(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer,
 // does not fit the screen is an illegal argument.
 void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t first_byte = 0);
 
-// Executes a string of drawing commands from the graphics cursor.
-void RunDrawCommands(const std::string& commands);
+// The most work one drawing-command string may do, its sub-strings included: one unit for each
+// command letter, each pixel step of a drawn line and each pixel a fill paints. A string that
+// would do more (over a dozen fills of a whole 640x480 screen, or sub-strings that call each
+// other twice on every level) is refused as an illegal argument, the same as a malformed one. A
+// glyph of the built-in stroke font at the largest scale does well under a hundredth of it.
+inline constexpr int64_t kDrawCommandsWorkLimit = int64_t{1} << 22;
+
+// Executes a string of drawing commands from the graphics cursor and returns the work it did.
+int64_t RunDrawCommands(const std::string& commands);
 
 // Writes s at the text cursor with the current attribute and moves to the next line.
 void PrintLine(const std::string& s);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/memory.h"
 
 namespace platform {
@@ -62,6 +63,9 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
+  // The work done so far: commands read, pixels of drawn lines and filled areas.
+  int64_t work() const { return work_; }
+
   void Run(const std::string& commands, int depth) {
     if (depth > kMaxNesting) Refuse("drawing commands nested too deeply");
     Reader reader{commands};
@@ -73,6 +77,7 @@ class Interpreter {
       reader.SkipBlanks();
       if (reader.AtEnd()) return;
       const char letter = reader.TakeLetter();
+      Charge(1);
       switch (letter) {
         case 'U':
         case 'D':
@@ -145,8 +150,8 @@ class Interpreter {
           const uint8_t paint_attribute = adapter_.LimitColour(static_cast<int>(paint));
           const uint8_t border_attribute =
               border == -1 ? paint_attribute : adapter_.LimitColour(static_cast<int>(border));
-          adapter_.FloodFillFrom(ToPixel(x_fixed_), ToPixel(y_fixed_), paint_attribute,
-                                 border_attribute);
+          Charge(static_cast<int64_t>(adapter_.FloodFillFrom(ToPixel(x_fixed_), ToPixel(y_fixed_),
+                                                             paint_attribute, border_attribute)));
           break;
         }
         case 'X':
@@ -285,8 +290,15 @@ class Interpreter {
     x_fixed = std::clamp(x_fixed, -kMaxFixed, kMaxFixed);
     y_fixed = std::clamp(y_fixed, -kMaxFixed, kMaxFixed);
     if (!no_draw) {
-      adapter_.DrawSegment(ToPixel(x_fixed_), ToPixel(y_fixed_), ToPixel(x_fixed), ToPixel(y_fixed),
-                           adapter_.LimitColour(turtle_.colour));
+      const int x1 = ToPixel(x_fixed_);
+      const int y1 = ToPixel(y_fixed_);
+      const int x2 = ToPixel(x_fixed);
+      const int y2 = ToPixel(y_fixed);
+      // A line visits one pixel a step along its longer axis, and only the steps on the screen.
+      const int64_t steps = std::max(std::llabs(int64_t{x2} - x1), std::llabs(int64_t{y2} - y1));
+      const ModeInfo& mode = adapter_.mode();
+      Charge(std::min<int64_t>(steps + 1, std::max(mode.width, mode.height)));
+      adapter_.DrawSegment(x1, y1, x2, y2, adapter_.LimitColour(turtle_.colour));
     }
     if (!return_after) {
       x_fixed_ = x_fixed;
@@ -294,7 +306,13 @@ class Interpreter {
     }
   }
 
+  void Charge(int64_t units) {
+    work_ += units;
+    if (work_ > kDrawCommandsWorkLimit) Refuse("drawing commands do too much work");
+  }
+
   DisplayAdapter& adapter_;
+  int64_t work_ = 0;
   DrawTurtle turtle_;
   int64_t x_fixed_;
   int64_t y_fixed_;
@@ -302,10 +320,12 @@ class Interpreter {
 
 }  // namespace
 
-void RunDrawCommands(const std::string& commands) {
+int64_t RunDrawCommands(const std::string& commands) {
   DisplayAdapter& adapter = Pc().adapter();
   if (!adapter.graphics()) Refuse("drawing in the text mode");
-  Interpreter(adapter).Run(commands, 0);
+  Interpreter interpreter(adapter);
+  interpreter.Run(commands, 0);
+  return interpreter.work();
 }
 
 }  // namespace platform

@@ -93,10 +93,6 @@ constexpr std::array<KeypadKey, 11> kKeypad = {{
     {PcKey::kKeypadPeriod, 0x5300, '.', 0x9300},
 }};
 
-// Letter keys by scan code.
-constexpr const char* kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr uint8_t kLetterRowStart[] = {0x10, 0x1E, 0x2C};
-
 std::optional<BiosKey> FromWord(uint16_t word) {
   if (word == 0) return std::nullopt;
   return BiosKey{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
@@ -111,13 +107,24 @@ uint16_t Pick(const KeyWords& words, KeyMods mods) {
 
 }  // namespace
 
+std::optional<PcKey> LetterKey(char c) {
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const LetterRow& row : kLetterRows) {
+    const std::size_t at = row.letters.find(lower);
+    if (at != std::string_view::npos) {
+      return static_cast<PcKey>(static_cast<uint16_t>(row.first) + at);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<BiosKey> TranslateKey(PcKey key, KeyMods mods, KeyToggles toggles) {
   const auto code = static_cast<uint16_t>(key);
   // Letters.
-  for (int row = 0; row < 3; ++row) {
-    const std::string_view letters = kLetterRows[row];
-    if (code >= kLetterRowStart[row] && code < kLetterRowStart[row] + letters.size()) {
-      const char lower = letters[code - kLetterRowStart[row]];
+  for (const LetterRow& row : kLetterRows) {
+    const auto first = static_cast<uint16_t>(row.first);
+    if (code >= first && code < first + row.letters.size()) {
+      const char lower = row.letters[code - first];
       const auto scan = static_cast<uint8_t>(code);
       if (mods.alt) return BiosKey{0, scan};
       if (mods.ctrl) return BiosKey{static_cast<uint8_t>(lower - 'a' + 1), scan};
@@ -266,28 +273,6 @@ std::string UpperCase(const std::string& s) {
   return out;
 }
 
-namespace {
-
-// The letter keys in scan-code order along the three rows of a US keyboard.
-std::optional<PcKey> LetterKeyOf(char c) {
-  static constexpr std::array<std::pair<const char*, PcKey>, 3> kRows = {{
-      {"qwertyuiop", PcKey::kQ},
-      {"asdfghjkl", PcKey::kA},
-      {"zxcvbnm", PcKey::kZ},
-  }};
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [letters, first] : kRows) {
-    const std::string row = letters;
-    const std::size_t at = row.find(lower);
-    if (at != std::string::npos) {
-      return static_cast<PcKey>(static_cast<uint16_t>(first) + at);
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods) {
   // Punctuation of a US keyboard: the unshifted and shifted character of each key.
   struct Punctuation {
@@ -314,7 +299,7 @@ bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods) {
     return true;
   }
   if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
-    key = *LetterKeyOf(c);
+    key = *LetterKey(c);
     mods.shift = std::isupper(static_cast<unsigned char>(c)) != 0;
     return true;
   }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -116,6 +117,22 @@ enum class PcKey : uint16_t {
   kKeypadDivide = 0x135,
   kRightAlt = 0x138,
 };
+
+// The letter keys along the three rows of a US keyboard, each row's letters in the order of
+// their scan codes from its first key. The keyboard, the replay scripts' key names and the tests
+// all read the letters from here.
+struct LetterRow {
+  std::string_view letters;
+  PcKey first;
+};
+inline constexpr LetterRow kLetterRows[] = {
+    {"qwertyuiop", PcKey::kQ},
+    {"asdfghjkl", PcKey::kA},
+    {"zxcvbnm", PcKey::kZ},
+};
+
+// The key of a letter of either case; nullopt for anything else.
+std::optional<PcKey> LetterKey(char c);
 
 struct KeyMods {
   bool shift = false;

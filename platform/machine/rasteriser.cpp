@@ -106,10 +106,10 @@ void DisplayAdapter::FillRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y
                             static_cast<int>(bottom - top + 1)});
 }
 
-void DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) {
+std::size_t DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) {
   const int width = mode_info_.width;
   const int height = mode_info_.height;
-  if (!OnScreen(x, y)) return;
+  if (!OnScreen(x, y)) return 0;
   // A pixel joins the area once; marking it keeps a fill whose paint differs from its border
   // from revisiting the pixels it has already painted. The marks are stamps of this fill's
   // number, so they need clearing only when the numbers run out.
@@ -128,6 +128,7 @@ void DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) 
   std::vector<std::pair<int, int>>& seeds = fill_seeds_;
   seeds.clear();
   seeds.emplace_back(x, y);
+  std::size_t painted = 0;
   while (!seeds.empty()) {
     const auto [seed_x, seed_y] = seeds.back();
     seeds.pop_back();
@@ -142,6 +143,7 @@ void DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) 
     std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(row + left),
               pixels_.begin() + static_cast<std::ptrdiff_t>(row + right + 1), paint);
     MarkChangedRect(PixelRect{left, seed_y, right - left + 1, 1});
+    painted += static_cast<std::size_t>(right - left + 1);
     for (const int next_y : {seed_y - 1, seed_y + 1}) {
       if (next_y < 0 || next_y >= height) continue;
       bool in_run = false;
@@ -152,6 +154,7 @@ void DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) 
       }
     }
   }
+  return painted;
 }
 
 void DisplayAdapter::SetGraphicsCursor(int64_t x, int64_t y) {

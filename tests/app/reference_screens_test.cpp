@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/headless/replay_script.h"
+#include "platform/hosts/headless/replay_run.h"
 #include "tinto/program.h"
 
 namespace {

@@ -4,16 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "grap/draw_vector_text.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
+  // One file for the whole process, rewritten for every input and removed at exit.
   static const std::string path = "/tmp/tinto_fuzz_stroke_font_" + std::to_string(::getpid());
+  static const bool cleanup_registered = std::atexit([] { std::remove(path.c_str()); }) == 0;
+  (void)cleanup_registered;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data + 2, 1, size - 2, file);

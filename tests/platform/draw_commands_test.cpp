@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/memory.h"
 
 namespace {
@@ -222,6 +222,44 @@ TEST_F(DrawCommandsTest, SubStringsRunThroughReferences) {
         right.substr(0, 2), std::string("X") + right.substr(0, 2)}) {
     EXPECT_EQ(ErrorOf([&] { platform::RunDrawCommands(bad); }), 5);
   }
+}
+
+// A string's work is bounded, sub-strings included: strings that call one another twice on every
+// level would otherwise run 2^levels moves, and a string of fills repaints the whole screen once
+// a command. Past the bound the string is refused as a malformed one is; ordinary strings, long
+// ones included, run to their end.
+TEST_F(DrawCommandsTest, WorkWithoutEndIsRefused) {
+  // Work is counted in commands, pixel steps of lines and pixels filled.
+  EXPECT_EQ(platform::RunDrawCommands("R10"), 1 + 11);
+  EXPECT_EQ(platform::RunDrawCommands("BR10"), 2);
+  Start(12, 100, 100);
+  EXPECT_EQ(platform::RunDrawCommands("P3,3"), 1 + 640 * 480);
+
+  auto doubling = [](int levels) {
+    std::string commands = "R1L1";
+    for (int i = 0; i < levels; ++i) {
+      const std::string reference = platform::StringReference(commands);
+      commands = "X" + reference + "X" + reference;
+    }
+    return commands;
+  };
+  Start(12, 100, 100);
+  EXPECT_EQ(ErrorOf([&] { platform::RunDrawCommands(doubling(10)); }), 0);
+  EXPECT_EQ(ErrorOf([&] { platform::RunDrawCommands(doubling(28)); }), 5);
+
+  std::string fills;
+  for (int i = 0; i < 100; ++i) fills += "P1,2P2,1";
+  for (const int mode : {9, 12, 13}) {
+    SCOPED_TRACE(mode);
+    Start(mode, 100, 100);
+    EXPECT_EQ(ErrorOf([&] { platform::RunDrawCommands(fills); }), 5);
+  }
+
+  std::string long_walk;
+  for (int i = 0; i < 20000; ++i) long_walk += "R1L1";
+  Start(12, 100, 100);
+  EXPECT_EQ(ErrorOf([&] { platform::RunDrawCommands(long_walk); }), 0);
+  EXPECT_EQ(Cursor(), (Point{100, 100}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Whole replays of a small program written in the manner of the palette editor: keys change a
 // palette entry, clicks paint pixels, Esc ends it. The script's records must show the state
 // after everything the input before them caused, and every way a replay fails must name a line.
+#include "platform/hosts/headless/replay_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
-#include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/headless/replay_script.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/traps.h"
 
 namespace {

@@ -166,6 +166,33 @@ TEST(ReplayScript, RefusesMalformedLinesNamingThem) {
   }
 }
 
+// A NUL byte would cut a file name short where the system takes it, and a message short where
+// it is printed: names holding one are refused, and every message spells the byte out.
+TEST(ReplayScript, RefusesNulInNamesAndShowsRejectedWordsWhole) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"shot a\0b.png"s, "line 1: the file name \"a\\x00b.png\" contains a NUL byte"},
+      {"key Esc\ntextscreen t.txt\0\n"s,
+       "line 2: the file name \"t.txt\\x00\" contains a NUL byte"},
+      {"bo\0gus 1"s, "line 1: unknown command \"bo\\x00gus\""},
+      {"key A\0Z"s, "line 1: unknown key \"A\\x00Z\""},
+      {"key Ctrl\0+A"s,
+       "line 1: unknown modifier \"Ctrl\\x00\" in \"Ctrl\\x00+A\" (use Ctrl+, Alt+ or Shift+)"},
+      {"down le\x1b[2Jft"s, "line 1: unknown button \"le\\x1B[2Jft\" (use left, right or both)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::vector<platform::ReplayStep> steps;
+    std::string error;
+    EXPECT_FALSE(platform::ParseReplayScript(c.script, steps, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(ReplayScript, KeepsTheLineOfEveryEvent) {
   std::vector<platform::ReplayStep> steps;
   std::string error;

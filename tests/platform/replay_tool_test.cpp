@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/machine/frame.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/frame.h"
 
 namespace {
 
@@ -153,6 +153,31 @@ TEST_F(ReplayTool, ReportsBadScriptsAndBadUse) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
+}
+
+// Only a regular file is a script, and a record never goes through a link or into a device: the
+// tool refuses both with a message and leaves what it was pointed at alone. A message quoting a
+// word of the script shows it whole, NUL bytes and all.
+TEST_F(ReplayTool, RefusesWhatIsNoScriptAndTargetsThatAreNoFiles) {
+  fs::create_directories(dir_ / "folder");
+  ToolRun run = RunTool("folder");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output, "tinto-replay: cannot read folder: not a regular file\n");
+
+  ASSERT_EQ(symlink("/dev/full", (dir_ / "full.png").c_str()), 0);
+  run = RunScript("wait 10\nshot full.png\n");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output,
+            "tinto-replay: script.txt: line 2: full.png: exists and is a symbolic link, not a "
+            "regular file\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
+
+  std::ofstream(dir_ / "nul.txt") << std::string("wait 1\nshot x") + '\0' + "y.png\n";
+  run = RunTool("nul.txt");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output,
+            "tinto-replay: nul.txt: line 2: the file name \"x\\x00y.png\" contains a NUL byte\n");
+  EXPECT_FALSE(fs::exists(dir_ / "x"));
 }
 
 }  // namespace

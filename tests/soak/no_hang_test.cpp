@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/hosts/headless/replay_script.h"
+#include "platform/hosts/headless/replay_run.h"
 #include "tinto/program.h"
 
 namespace {

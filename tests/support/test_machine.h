@@ -28,7 +28,4 @@ class TestMachine {
   void TypeAhead(platform::PcKey key, platform::KeyMods mods = {});
 };
 
-// The key and modifiers that type one printable ASCII character on a US keyboard.
-bool KeyForCharacter(char c, platform::PcKey& key, platform::KeyMods& mods);
-
 }  // namespace testing_support

@@ -23,6 +23,8 @@
 
 #include "grap/stroke_glyphs.h"
 #include "gtest/gtest.h"
+#include "platform/machine/display.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
@@ -201,6 +203,27 @@ TEST(BuiltinGlyphs, AreCommandsTheTurtleRuns) {
     const std::string text = Unpack(grap::BuiltinGlyphs[code]);
     EXPECT_TRUE(ParseMoves(text).has_value()) << "code " << code << ": " << text;
   }
+}
+
+// Every built-in glyph, at the largest scale a call takes and in every graphics mode, straight
+// and turned, does far less work than the bound that refuses runaway drawing strings.
+TEST(BuiltinGlyphs, StayFarInsideTheDrawingWorkBound) {
+  int64_t largest = 0;
+  for (const int mode : {9, 12, 13}) {
+    for (const char* turn : {"0", "30", "90"}) {
+      for (int code = 0; code < kGlyphCount; ++code) {
+        platform::Pc().Reset();
+        platform::SetScreenMode(mode);
+        platform::PlotPixel(160, 100, 0);
+        platform::RunDrawCommands(std::string("C15S255TA") + turn);
+        const std::string commands = Unpack(grap::BuiltinGlyphs[code]);
+        largest = std::max(largest, platform::RunDrawCommands(commands));
+      }
+    }
+  }
+  ::testing::Test::RecordProperty("largest_glyph_work", std::to_string(largest));
+  EXPECT_GT(largest, 0);
+  EXPECT_LT(largest * 100, platform::kDrawCommandsWorkLimit) << "largest glyph work " << largest;
 }
 
 TEST(BuiltinGlyphs, StayInsideTheirCell) {

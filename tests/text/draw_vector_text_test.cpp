@@ -364,6 +364,20 @@ TEST_F(DrawVectorTextTest, DamagedRecordsStopTheStringWhereTheyAre) {
   }
 }
 
+// A record of a few hundred bytes of fills in two colours repaints the whole screen with every
+// fill; it is refused with the status of a damaged record instead of running for seconds a
+// character (a 32 KB one ran for half a minute).
+TEST_F(DrawVectorTextTest, GlyphsThatWorkWithoutEndAreRefused) {
+  std::string fills;
+  for (int i = 0; i < 100; ++i) fills += "P1,2P2,1";
+  StrokeFont font;
+  font.records['A'] = Record("R4");
+  font.records['X'] = Record(fills);
+  const std::string path = folder.Write("fills.fnt", font.Bytes());
+  EXPECT_EQ(Draw(path, "AX", 100, 100, 14, -1, 4, 0), 4);
+  EXPECT_EQ(adapter().Pixel(116, 100), 14);  // the first glyph stays
+}
+
 TEST_F(DrawVectorTextTest, TheSameCharacterTwice) {
   StrokeFont font;
   font.records['A'] = Record("U4");

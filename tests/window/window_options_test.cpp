@@ -3,7 +3,13 @@
 #include "platform/hosts/window/window_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +183,93 @@ TEST(WindowSettings, ReadsBackWhatItWroteAndIgnoresADamagedFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::ParseWindowSettings(c.text), c.expected);
+  }
+}
+
+class SettingsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "tinto_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Ctrl+Shift+W writes through no link: the temporary file is one of our own, fresh and private,
+// whatever has been planted beside the settings, under the name a process id would predict
+// included.
+TEST_F(SettingsFolder, WritesAPrivateFileAndNoPlantedLink) {
+  const std::string path = File("tinto/window.conf");
+  ASSERT_EQ(mkdir(File("tinto").c_str(), 0700), 0);
+  std::ofstream(File("victim")) << "not yours";
+  const std::string planted = path + ".new-" + std::to_string(getpid());
+  ASSERT_EQ(symlink(File("victim").c_str(), planted.c_str()), 0);
+
+  std::string error;
+  ASSERT_TRUE(platform::WriteSettingsFile(path, "width=900\nheight=700\n", error)) << error;
+  EXPECT_EQ(ReadWhole(path), "width=900\nheight=700\n");
+  EXPECT_EQ(ReadWhole(File("victim")), "not yours");
+  struct stat info {};
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // The planted link is somebody else's and stays; nothing else is left in the folder.
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  std::string complaint;
+  EXPECT_EQ(platform::ReadSettingsFile(path, complaint),
+            (WindowSettings{{900, 700}, Scaling::kFit}));
+  EXPECT_EQ(complaint, "");
+}
+
+// Only a small regular file is read. The zero device would be read until memory runs out and a
+// pipe would hold the window back before it opens; each gives the usual size and one line.
+TEST_F(SettingsFolder, ReadsOnlyASmallRegularFile) {
+  const std::string valid = "width=900\nheight=700\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* complaint_end;  // nullptr: no complaint and the settings are read
+  };
+  const Case cases[] = {
+      {"regular file", [&](const std::string& path) { std::ofstream(path) << valid; }, nullptr},
+      {"no file", [](const std::string&) {}, ""},
+      {"larger than settings ever are",
+       [&](const std::string& path) {
+         std::ofstream(path) << valid << std::string(8192, '#') << "\n";
+       },
+       ": larger than 4096 bytes, more than settings ever take; the usual window size is used"},
+      {"link to the zero device",
+       [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+       ": a symbolic link, which is not followed; the usual window size is used"},
+      {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       ": not a regular file; the usual window size is used"},
+      {"folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); },
+       ": not a regular file; the usual window size is used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(std::string("window-") + std::to_string(&c - cases) + ".conf");
+    c.make(path);
+    std::string complaint = "stale";
+    const std::optional<WindowSettings> read = platform::ReadSettingsFile(path, complaint);
+    if (c.complaint_end == nullptr) {
+      EXPECT_EQ(read, (WindowSettings{{900, 700}, Scaling::kFit}));
+      EXPECT_EQ(complaint, "");
+    } else {
+      EXPECT_EQ(read, std::nullopt);
+      EXPECT_EQ(complaint, std::string(c.complaint_end).empty() ? "" : path + c.complaint_end);
+    }
   }
 }
 

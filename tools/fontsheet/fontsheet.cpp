@@ -10,11 +10,11 @@
 #include "anvo/print_text.h"
 #include "font/load_text_font.h"
 #include "grap/draw_vector_text.h"
-#include "platform/runtime/basic.h"
-#include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/display.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ struct Sheets {
     if (platform::WriteScreenPng(path, error)) {
       std::printf("wrote %s\n", path.c_str());
     } else {
-      std::fprintf(stderr, "tinto-fontsheet: %s: %s\n", path.c_str(), error.c_str());
+      // The message names the file already.
+      std::fprintf(stderr, "tinto-fontsheet: %s\n", error.c_str());
       ++failures;
     }
   }

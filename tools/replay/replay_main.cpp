@@ -3,15 +3,52 @@
 //
 // Output file names in the script are taken relative to the current directory, as every other
 // command-line tool takes the names it is given, not relative to the script's own folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
 
-#include "platform/hosts/headless/replay_script.h"
+#include "platform/hosts/headless/replay_run.h"
 #include "tinto/program.h"
+
+namespace {
+
+// Reads the script whole. Only a regular file is a script: a folder, a pipe or a device would
+// run as an empty script or never end.
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    close(fd);
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,18 +56,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string script_path = argv[1];
-  std::ifstream in(script_path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "tinto-replay: cannot read %s: %s\n", script_path.c_str(),
-                 std::strerror(errno));
+  std::string text;
+  std::string error;
+  if (!ReadScript(script_path, text, error)) {
+    std::cerr << "tinto-replay: cannot read " << script_path << ": " << error << '\n';
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
 
-  std::string error;
-  const int status = platform::RunReplay(text.str(), "", tinto::Program, error);
-  if (status != 0)
-    std::fprintf(stderr, "tinto-replay: %s: %s\n", script_path.c_str(), error.c_str());
+  // Messages may quote words of the script; they are written whole, whatever bytes they hold.
+  const int status = platform::RunReplay(text, "", tinto::Program, error);
+  if (status != 0) std::cerr << "tinto-replay: " << script_path << ": " << error << '\n';
   return status;
 }

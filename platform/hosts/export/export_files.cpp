@@ -1,10 +1,13 @@
 #include "platform/hosts/export/export_files.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "platform/hosts/export/output_file.h"
 
 namespace platform {
 
@@ -20,19 +23,6 @@ std::string NumberedPath(const std::string& dir, const std::string& stem, int nu
   path += stem;
   if (number > 1) path += "-" + std::to_string(number);
   return path + suffix;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 void RemoveAll(const std::vector<std::string>& paths) {
@@ -72,49 +62,38 @@ bool WriteNumberedFiles(const std::string& dir, const std::string& stem,
   paths.clear();
   if (files.empty()) return true;
   for (int number = 1; number <= kMostNumbers; ++number) {
-    // Claim every name of the set first; a name that is taken sends the whole set on to the
-    // next number, and the empty files claimed so far in this round are given back.
-    std::vector<std::string> claimed;
-    std::vector<int> fds;
+    // A number is used only when every name of the set is free, so that the files of one
+    // request share it.
     bool taken = false;
     for (const FileToWrite& file : files) {
-      const std::string path = NumberedPath(dir, stem, number, file.suffix);
-      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) {
-        const int open_errno = errno;
-        for (const int open_fd : fds) close(open_fd);
-        RemoveAll(claimed);
-        if (open_errno == EEXIST) {
-          taken = true;
-          break;
-        }
-        error = path + ": " + std::strerror(open_errno);
-        return false;
-      }
-      claimed.push_back(path);
-      fds.push_back(fd);
+      struct stat info {};
+      if (lstat(NumberedPath(dir, stem, number, file.suffix).c_str(), &info) == 0) taken = true;
     }
     if (taken) continue;
 
-    bool written = true;
-    int write_errno = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (written && !WriteAll(fds[i], files[i].bytes)) {
-        written = false;
-        write_errno = errno;
-        error = claimed[i] + ": " + std::strerror(write_errno);
+    // Each file is written whole under a temporary name and then given its own without
+    // replacing anything: a name taken meanwhile sends the set on to the next number, and the
+    // files of this round (ours alone) are removed again.
+    std::vector<std::string> placed;
+    for (const FileToWrite& file : files) {
+      const std::string path = NumberedPath(dir, stem, number, file.suffix);
+      const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()),
+                                   file.bytes.size());
+      OutputFailure failure;
+      if (!WriteOutputFile(path, bytes, ExistingFile::kNeverReplace, FileAccess::kShared,
+                           failure)) {
+        RemoveAll(placed);
+        if (failure.error_number == EEXIST) {
+          taken = true;
+          break;
+        }
+        error = failure.message;
+        return false;
       }
-      // A full disk may show only when the file is closed.
-      if (close(fds[i]) != 0 && written) {
-        written = false;
-        error = claimed[i] + ": " + std::strerror(errno);
-      }
+      placed.push_back(path);
     }
-    if (!written) {
-      RemoveAll(claimed);
-      return false;
-    }
-    paths = claimed;
+    if (taken) continue;
+    paths = placed;
     return true;
   }
   error = NumberedPath(dir, stem, kMostNumbers, files.front().suffix) +

@@ -26,9 +26,10 @@ struct FileToWrite {
 
 // Writes the set into `dir` under the first free number: "stem.gpl", "stem.pal", ... when none of
 // them exists, else "stem-2.gpl", "stem-2.pal", ... and so on, all with the same number so that
-// the files of one request stay recognisable as a set. Every file is created exclusively, so an
-// existing file, even one that appears meanwhile, is never written over. On failure nothing of
-// the set is left behind and `error` says why. `paths` gets the names written.
+// the files of one request stay recognisable as a set. Every file is written whole under a
+// temporary name and then moved to its own without replacing, so an existing file, even one that
+// appears meanwhile, is never written over. On failure nothing of the set is left behind and
+// `error` says why. `paths` gets the names written.
 bool WriteNumberedFiles(const std::string& dir, const std::string& stem,
                         const std::vector<FileToWrite>& files, std::vector<std::string>& paths,
                         std::string& error);

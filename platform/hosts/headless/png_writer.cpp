@@ -2,8 +2,11 @@
 // a screenshot can be compared pixel by pixel with what the adapter holds.
 #include <png.h>
 
-#include "platform/machine/frame.h"
+#include <string_view>
+
+#include "platform/hosts/export/output_file.h"
 #include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
 
 namespace platform {
@@ -23,13 +26,23 @@ bool WriteFramePng(const Frame& frame, const std::string& path, std::string& err
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+  // The picture is encoded in memory and handed to the output writer whole, so that a failure
+  // never leaves part of a file behind.
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) == 0) {
+    error = path + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  std::vector<uint8_t> png(size);
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
     error = path + ": " + image.message;
     png_image_free(&image);
     return false;
   }
   png_image_free(&image);
-  return true;
+  return WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), size),
+                         error);
 }
 
 bool ReadPngRgb8(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -136,7 +137,10 @@ bool WindowHost::Open(std::string& error) {
   }
   WindowSize size = ChooseWindowSize(usable);
   s.settings_path = WindowSettingsPath(SDL_getenv("XDG_CONFIG_HOME"), SDL_getenv("HOME"));
-  if (const std::optional<WindowSettings> kept = ReadSettingsFile(s.settings_path)) {
+  std::string complaint;
+  const std::optional<WindowSettings> kept = ReadSettingsFile(s.settings_path, complaint);
+  if (!complaint.empty()) std::fprintf(stderr, "tinto: %s\n", complaint.c_str());
+  if (kept) {
     size = WindowSize{std::min(kept->size.width, usable.width),
                       std::min(kept->size.height, usable.height)};
     s.scaling = kept->scaling;

@@ -1,5 +1,6 @@
 #include "platform/hosts/window/window_options.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/hosts/export/output_file.h"
 
 namespace platform {
 
@@ -27,6 +28,8 @@ constexpr double kDesktopShare = 0.85;
 // Remembered sizes outside these bounds come from a damaged or hand-edited file.
 constexpr int kSmallestRemembered = 64;
 constexpr int kLargestRemembered = 32768;
+// A settings file is a few short lines; anything larger is not one of ours.
+constexpr std::size_t kLargestSettingsFile = 4096;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -154,36 +157,64 @@ bool MakeFolders(const std::string& file_path, std::string& error) {
 
 }  // namespace
 
-// Replaces the settings file as a whole: written beside it under another name, then renamed
-// over it, so that a failure half-way never leaves a damaged file behind.
+// Replaces the settings file as a whole: written beside it under a fresh name of our own, for
+// the user's eyes only, then renamed over it, so that a failure half-way never leaves a damaged
+// file behind and a link planted in the folder is never written through.
 bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
   if (!MakeFolders(path, error)) return false;
-  const std::string temporary = path + ".new-" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      error = temporary + ": cannot be written";
-      unlink(temporary.c_str());
-      return false;
-    }
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
+  OutputFailure failure;
+  if (!WriteOutputFile(path, text, ExistingFile::kReplace, FileAccess::kOwnerOnly, failure)) {
+    error = failure.message;
     return false;
   }
   return true;
 }
 
-std::optional<WindowSettings> ReadSettingsFile(const std::string& path) {
+std::optional<WindowSettings> ReadSettingsFile(const std::string& path, std::string& complaint) {
+  complaint.clear();
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseWindowSettings(text.str());
+  // Only a small regular file is read: a link is not followed, and a device or a pipe is not
+  // read from at all (the zero device never ends, a pipe would hold the window back).
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      complaint = path + ": a symbolic link, which is not followed; the usual window size is used";
+    } else if (errno != ENOENT) {
+      complaint = path + ": " + std::strerror(errno) + "; the usual window size is used";
+    }
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) != 0) {
+    complaint = path + ": " + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    complaint = path + ": not a regular file";
+  } else {
+    text.resize(kLargestSettingsFile + 1);
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        complaint = path + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (complaint.empty() && got > kLargestSettingsFile) {
+      complaint = path + ": larger than " + std::to_string(kLargestSettingsFile) +
+                  " bytes, more than settings ever take";
+    }
+  }
+  close(fd);
+  if (!complaint.empty()) {
+    complaint += "; the usual window size is used";
+    return std::nullopt;
+  }
+  return ParseWindowSettings(text);
 }
 
 std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling) {

@@ -72,7 +72,9 @@ std::optional<WindowSettings> ParseWindowSettings(std::string_view text);
 // folder's parent) if they are missing; false with the reason when it could not.
 bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error);
 // The settings in the file at `path`; nothing when there is no path, no file, or no sense in it.
-std::optional<WindowSettings> ReadSettingsFile(const std::string& path);
+// Only a regular file of at most 4 KB is read; anything else at the path gives nothing and a
+// one-line `complaint` that names it (empty otherwise).
+std::optional<WindowSettings> ReadSettingsFile(const std::string& path, std::string& complaint);
 
 // The lines of the host-key list shown over the picture (ASCII, for the adapter's own font).
 std::vector<std::string> HostKeyList(CopyFormat copy_format, Scaling scaling);
