@@ -374,8 +374,9 @@ TEST_F(DrawVectorTextTest, GlyphsThatWorkWithoutEndAreRefused) {
   font.records['A'] = Record("R4");
   font.records['X'] = Record(fills);
   const std::string path = folder.Write("fills.fnt", font.Bytes());
-  EXPECT_EQ(Draw(path, "AX", 100, 100, 14, -1, 4, 0), 4);
-  EXPECT_EQ(adapter().Pixel(116, 100), 14);  // the first glyph stays
+  EXPECT_EQ(Draw(path, "XA", 100, 100, 14, -1, 4, 0), 4);
+  // The string ends at the refused glyph: the pen position of the next one is untouched by ink.
+  EXPECT_NE(adapter().Pixel(124, 100), 14);
 }
 
 TEST_F(DrawVectorTextTest, TheSameCharacterTwice) {
