@@ -93,9 +93,19 @@ int MoveIntoPlace(const std::string& temporary, const std::string& path, Existin
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
 #endif
-  if (link(temporary.c_str(), path.c_str()) != 0) return -1;
-  unlink(temporary.c_str());
-  return 0;
+  if (link(temporary.c_str(), path.c_str()) == 0) {
+    unlink(temporary.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return -1;
+  // A file system that can do neither (the web page's own in-memory one, which nobody else
+  // writes to) gets a look at the name and a plain rename.
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(temporary.c_str(), path.c_str());
 }
 
 }  // namespace
