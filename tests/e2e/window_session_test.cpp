@@ -67,12 +67,10 @@ ScreenSize SizeOf(Screen screen) {
   return {0, 0};
 }
 
-// The middle of a text cell of a 16-colour screen (rows and columns from 1).
-int CellX(int column) {
-  return 8 * (column - 1) + 4;
-}
-int CellY(int row) {
-  return 14 * (row - 1) + 7;
+Screen ScreenNamed(const std::string& name) {
+  if (name == "vga") return Screen::kVga;
+  if (name == "256") return Screen::k256;
+  return Screen::kEga;
 }
 
 struct Step {
@@ -97,76 +95,58 @@ Step Shot(const std::string& name, Screen screen, std::vector<Box> unsettled) {
   return Step{Step::Kind::kShot, name, screen, 0, 0, std::move(unsettled)};
 }
 
-// A tour of the program: the EGA screen with keys and the mouse, the VGA screen with its levels,
-// the editing mode with a typed colour number, the 256-colour screen with offsets, a remembered
-// colour stored by keys and another by the mouse, and the help over it.
-std::vector<Step> Session() {
-  const int red_row_y = CellY(16);
-  return {
-      Shot("ega_start", Screen::kEga, {PointerAt(12, 12)}),
-      // Blue to level 3, then green current and at its maximum, then all three one up.
-      Key("Right"),
-      Key("Right"),
-      Key("Down"),
-      Key("End"),
-      Key("Ctrl+Right"),
-      Shot("ega_levels", Screen::kEga, {PointerAt(12, 12)}),
-      // Red chosen by a click on its row, then its level set by a click on the bar.
-      Click(Screen::kEga, "left", CellX(5), red_row_y),
-      Click(Screen::kEga, "left", CellX(18), red_row_y),
-      Shot("ega_mouse", Screen::kEga, {PointerAt(CellX(18), red_row_y)}),
-      Key("Alt+V"),
-      Shot("vga_start", Screen::kVga, {PointerAt(12, 12)}),
-      Key("Right"),
-      Key("Right"),
-      Key("Right"),
-      Key("Up"),
-      Key("Home"),
-      Key("Ctrl+Left"),
-      Shot("vga_levels", Screen::kVga, {PointerAt(12, 12)}),
-      // The editing mode: the sample colour stepped by its components...
-      Key("Alt+Ins"),
-      Key("Left"),
-      Key("Left"),
-      Key("Ctrl+Right"),
-      Key("Alt+Right"),
-      Shot("vga_edit", Screen::kVga, {PointerAt(12, 12), TextCursorAt(2, 11)}),
-      // ...and typed in by its number (Esc empties the field, Enter takes the number).
-      Key("Alt+Ins"),
-      Key("Esc"),
-      Type("2752554"),
-      Key("Enter"),
-      Shot("vga_number", Screen::kVga, {PointerAt(12, 12), TextCursorAt(2, 11)}),
-      Key("Esc"),
-      Key("Alt+H"),
-      Shot("256_start", Screen::k256, {PointerAt(0, 0), CursorBarAt(0, 0)}),
-      // Red offset 3 and blue offset 1; the cursor to entry 50, its colour remembered, then to
-      // storage cell 18, where Enter stores it.
-      Key("Right"),
-      Key("Right"),
-      Key("Right"),
-      Key("Alt+Right"),
-      Key("End"),
-      Key("End"),
-      Key("End"),
-      Key("PgDn"),
-      Key("PgDn"),
-      Key("Space"),
-      Key("Home"),
-      Key("Home"),
-      Key("Enter"),
-      Shot("256_keys", Screen::k256, {PointerAt(30, 20), CursorBarAt(30, 20)}),
-      // The colour of entry 204 remembered with the right button, stored into cell 28 with the
-      // left one.
-      Click(Screen::k256, "right", 250, 50),
-      Click(Screen::k256, "left", 30, 100),
-      Shot("256_mouse", Screen::k256, {PointerAt(30, 100), CursorBarAt(30, 100)}),
-      Key("F1"),
-      Shot("256_help", Screen::k256, {CursorBarAt(30, 100)}),
-      Key("Space"),
-      Shot("256_back", Screen::k256, {PointerAt(30, 100), CursorBarAt(30, 100)}),
-      Key("Esc"),
-  };
+// A tour of the program, shared with the web page's test: the EGA screen with keys and the
+// mouse, the VGA screen with its levels, the editing mode with a typed colour number, the
+// 256-colour screen with offsets, a remembered colour stored by keys and another by the mouse,
+// and the help over it. The steps are kept in tests/e2e/session.steps, whose top describes them.
+std::vector<Step> Session(std::string& error) {
+  const std::string path = TINTO_SOURCE_DIR "/tests/e2e/session.steps";
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot read it";
+    return {};
+  }
+  std::vector<Step> steps;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#') continue;
+    bool sound = true;
+    if (word == "key" || word == "type") {
+      std::string text;
+      sound = static_cast<bool>(words >> text);
+      steps.push_back(word == "key" ? Key(text) : Type(text));
+    } else if (word == "click") {
+      std::string screen, button;
+      int x = 0, y = 0;
+      sound = static_cast<bool>(words >> screen >> button >> x >> y);
+      steps.push_back(Click(ScreenNamed(screen), button, x, y));
+    } else if (word == "shot") {
+      std::string name, screen, kind;
+      sound = static_cast<bool>(words >> name >> screen);
+      std::vector<Box> boxes;
+      for (int a = 0, b = 0; sound && words >> kind >> a >> b;) {
+        if (kind == "pointer") {
+          boxes.push_back(PointerAt(a, b));
+        } else if (kind == "cursorbar") {
+          boxes.push_back(CursorBarAt(a, b));
+        } else if (kind == "textcursor") {
+          boxes.push_back(TextCursorAt(a, b));
+        } else {
+          sound = false;
+        }
+      }
+      steps.push_back(Shot(name, ScreenNamed(screen), std::move(boxes)));
+    } else {
+      sound = false;
+    }
+    if (!sound) {
+      error = path + ":" + std::to_string(number) + ": not a step: " + line;
+      return {};
+    }
+  }
+  return steps;
 }
 
 std::string ReplayScript(const std::vector<Step>& steps) {
@@ -325,7 +305,9 @@ class WindowSession : public ::testing::Test {
 };
 
 TEST_F(WindowSession, TheWindowShowsWhatTheReplayToolDrawsThroughAWholeSession) {
-  const std::vector<Step> steps = Session();
+  std::string session_error;
+  const std::vector<Step> steps = Session(session_error);
+  ASSERT_FALSE(steps.empty()) << session_error;
 
   // The program's own pictures of the session.
   {
