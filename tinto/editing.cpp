@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kurs/wait_input.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/traps.h"
 #include "poin/edit_field.h"
 #include "tinto/input.h"

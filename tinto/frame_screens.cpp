@@ -6,12 +6,12 @@
 
 #include "klav/filter_key.h"
 #include "mous/mouse.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/sound.h"
+#include "platform/runtime/basic.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/traps.h"
 #include "tinto/help_text.h"
 #include "tinto/procedures.h"
@@ -94,12 +94,17 @@ void DisableHelp(ProgramState& s) {
 
 }  // namespace
 
-void StartupScreen() {
+void PrepareStartupScreen() {
   ProgramState& s = State();
   for (int line = 1; line <= 9; ++line) s.logo(line) = Cp(kLogo[line - 1]);
   s.working_256(15) = s.vga_default(15);
   s.working_256(11) = s.vga_default(11);
   s.working_256(9) = s.vga_default(1);
+}
+
+void StartupScreen() {
+  ProgramState& s = State();
+  PrepareStartupScreen();
 
   // Each mode is really set on the way, so an adapter that lacks one fails here, at once.
   platform::SetScreenMode(7);

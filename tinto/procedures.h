@@ -8,7 +8,6 @@
 namespace tinto {
 
 // --- start-up and the screens
-void StartUp();
 // Which screen the mode cycle sets up next.
 enum class NextScreen { kSixteenColour, k256Colour };
 // Sets up the 16-colour screen of the screen mode and runs its event loop until the user
@@ -45,6 +44,9 @@ void ShowColour256();
 
 // --- the frame of the program
 void StartupScreen();
+// The state the start-up screen leaves behind (the logo lines, the working colours it fades), set
+// without showing the screen.
+void PrepareStartupScreen();
 void HelpScreen();
 [[noreturn]] void ExitRoutine();
 [[noreturn]] void ErrorRoutine();

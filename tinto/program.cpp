@@ -18,7 +18,11 @@ ProgramState& State() {
   return state;
 }
 
-void StartUp() {
+namespace {
+
+enum class Opening { kStartupScreen, kStraightToTheEditor };
+
+void StartUp(Opening opening) {
   ProgramState& s = State();
   font::FontBitmap.Allocate(0, 2047);
   // F1 is recorded from now on but shows the help only once the trap is switched on, after
@@ -35,14 +39,18 @@ void StartUp() {
   font::LoadTextFont("", offset, kind, s.status);
   s.page = -1;
   s.step = 1;
-  StartupScreen();
+  if (opening == Opening::kStartupScreen) {
+    StartupScreen();
+  } else {
+    PrepareStartupScreen();
+  }
   platform::KeyTrapOn(1);
 }
 
-void Program() {
+void Run(Opening opening) {
   ResetProgramState();
   try {
-    StartUp();
+    StartUp(opening);
     NextScreen next = NextScreen::kSixteenColour;
     for (;;) {
       next = next == NextScreen::kSixteenColour ? SixteenColourScreen() : Screen256();
@@ -51,6 +59,16 @@ void Program() {
     // A closed window ends the program the way Esc does.
     ExitRoutine();
   }
+}
+
+}  // namespace
+
+void Program() {
+  Run(Opening::kStartupScreen);
+}
+
+void ProgramWithoutStartupScreen() {
+  Run(Opening::kStraightToTheEditor);
 }
 
 void ResetProgramState() {

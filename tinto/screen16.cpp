@@ -5,9 +5,9 @@
 
 #include "kurs/wait_input.h"
 #include "mous/mouse.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/traps.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"

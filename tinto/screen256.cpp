@@ -9,8 +9,8 @@
 
 #include "kurs/wait_input.h"
 #include "mous/mouse.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/display.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/traps.h"
 #include "poin/edit_field.h"
 #include "tinto/input.h"

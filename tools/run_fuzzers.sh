@@ -33,12 +33,19 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build build-fuzz -j2 --target "${harnesses[@]/#/fuzz_}"
 
 # The longest input of each harness: whole sessions for the program and the replay scripts,
-# files of their real sizes for the fonts.
+# files of their real sizes for the fonts. Sessions are tried at full length from the start
+# rather than grown slowly from a few bytes.
 max_len_of() {
   case "$1" in
     program_input | replay_script) echo 16384 ;;
     stroke_font_file) echo 33000 ;;
     *) echo 8192 ;;
+  esac
+}
+length_options_of() {
+  case "$1" in
+    program_input | replay_script) echo "-max_len=$(max_len_of "$1") -len_control=0" ;;
+    *) echo "-max_len=$(max_len_of "$1")" ;;
   esac
 }
 
@@ -66,7 +73,8 @@ for name in "${harnesses[@]}"; do
   fi
   log="build-fuzz/$name.log"
   echo "== fuzz_$name for ${budget}s ($mode)"
-  if ! nice -n 10 "$fuzzer" -max_total_time="$budget" -max_len="$max_len" -timeout=20 \
+  # shellcheck disable=SC2046 # the length options are separate words
+  if ! nice -n 10 "$fuzzer" -max_total_time="$budget" $(length_options_of "$name") -timeout=20 \
       -artifact_prefix=build-fuzz/crashes/"$name"- -print_final_stats=1 "$work" >"$log" 2>&1; then
     failed+=("$name")
     tail -n 40 "$log" >&2

@@ -24,7 +24,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-TEST(ReferenceScreens, EveryScreenAndItsHelpLookAsRecorded) {
+void ExpectTheReferenceScreens(void (*program)()) {
   const std::filesystem::path out_dir =
       std::filesystem::path(TINTO_BINARY_DIR) / "app_reference_screens";
   std::filesystem::remove_all(out_dir);
@@ -32,7 +32,7 @@ TEST(ReferenceScreens, EveryScreenAndItsHelpLookAsRecorded) {
 
   std::string error;
   const int status = platform::RunReplay(ReadFile(kReferenceDir + "/screens.replay"),
-                                         out_dir.string(), tinto::Program, error);
+                                         out_dir.string(), program, error);
   ASSERT_EQ(status, 0) << error;
 
   for (const char* name :
@@ -56,6 +56,19 @@ TEST(ReferenceScreens, EveryScreenAndItsHelpLookAsRecorded) {
                   "at the new pictures";
       }
     }
+  }
+}
+
+// The program with and without its start-up screen (which the fuzzers skip) shows the same.
+TEST(ReferenceScreens, EveryScreenAndItsHelpLookAsRecorded) {
+  struct Case {
+    const char* name;
+    void (*program)();
+  };
+  for (const Case& c : {Case{"whole program", tinto::Program},
+                        Case{"without the start-up screen", tinto::ProgramWithoutStartupScreen}}) {
+    SCOPED_TRACE(c.name);
+    ExpectTheReferenceScreens(c.program);
   }
 }
 

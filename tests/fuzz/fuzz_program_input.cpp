@@ -1,6 +1,9 @@
 // The whole palette editor on the headless machine, fed any sequence of keys, mouse moves,
 // clicks, toggles and pauses decoded from the input. Whatever the user does, the program must
 // never reach a runtime error (its error routine would end it with status 1) nor crash.
+//
+// Each run starts straight in the editor: the start-up screen takes no input, and skipping it
+// makes a run cheap enough for long inputs, a whole session each, to be tried by the thousand.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -93,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // When the input runs out the window is closed, as at the end of a replay script.
   host.SetWhenDry(platform::HeadlessHost::WhenDry::kQuit);
   pc.AttachHost(&host);
-  const int status = platform::RunProgram(tinto::Program);
+  const int status = platform::RunProgram(tinto::ProgramWithoutStartupScreen);
   pc.AttachHost(nullptr);
   // A status other than 0 means the program met a runtime error: that is a fault to report.
   if (status != 0) std::abort();
