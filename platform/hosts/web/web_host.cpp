@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +165,8 @@ struct WebHost::State {
   bool input_arrived = false;
   bool left_down = false;
   bool right_down = false;
+  // Left-button changes of touches, handed over one at each of the program's waits.
+  std::deque<ButtonState> deferred_buttons;
   bool key_list_shown = false;
   CopyFormat copy_format = CopyFormat::kHashHex;
   // What the status line was last made from.
@@ -259,9 +262,12 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* /*data*/) {
   if (event->numTouches < 1) return EM_FALSE;
   const EmscriptenTouchPoint& touch = event->touches[0];
   s.MoveProgramPointer(static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.SetButton(MouseButton::kLeft, ButtonState::kDown);
+  // A finger lands where the pointer was not, and the program takes a press that comes with a
+  // move as belonging to the old place: the button goes down only once the program has seen
+  // the move, at its next wait, and up after that.
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.deferred_buttons.push_back(ButtonState::kDown);
   if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-    s.SetButton(MouseButton::kLeft, ButtonState::kUp);
+    s.deferred_buttons.push_back(ButtonState::kUp);
   }
   s.NoteInput();
   // Taken, so that the browser neither scrolls nor makes mouse events of it as well.
@@ -316,6 +322,11 @@ int64_t WebHost::NowMs() {
 void WebHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*/) {
   State& s = *state_;
   s.input_arrived = false;
+  if (!s.deferred_buttons.empty()) {
+    s.SetButton(MouseButton::kLeft, s.deferred_buttons.front());
+    s.deferred_buttons.pop_front();
+    s.input_arrived = true;
+  }
   for (;;) {
     // Whatever the input changed (the pointer, the toggles) is shown before the program
     // carries on or the page waits again.
