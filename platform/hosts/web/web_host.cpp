@@ -165,7 +165,8 @@ struct WebHost::State {
   bool input_arrived = false;
   bool left_down = false;
   bool right_down = false;
-  // Left-button changes of touches, handed over one at each of the program's waits.
+  // Left-button changes of touches, handed over one at each wait that follows an empty look
+  // for input.
   std::deque<ButtonState> deferred_buttons;
   bool key_list_shown = false;
   CopyFormat copy_format = CopyFormat::kHashHex;
@@ -264,7 +265,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* /*data*/) {
   s.MoveProgramPointer(static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
   // A finger lands where the pointer was not, and the program takes a press that comes with a
   // move as belonging to the old place: the button goes down only once the program has seen
-  // the move, at its next wait, and up after that.
+  // the move, and up after it has seen the press (see Sleep).
   if (type == EMSCRIPTEN_EVENT_TOUCHSTART) s.deferred_buttons.push_back(ButtonState::kDown);
   if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
     s.deferred_buttons.push_back(ButtonState::kUp);
@@ -319,10 +320,12 @@ int64_t WebHost::NowMs() {
   return static_cast<int64_t>(PageLocalMsSinceMidnight()) % kMillisecondsPerDay;
 }
 
-void WebHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*/) {
+void WebHost::Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) {
   State& s = *state_;
   s.input_arrived = false;
-  if (!s.deferred_buttons.empty()) {
+  // A touch's button changes wait until the program has looked for input and found none: by
+  // then it has taken the move that came before them, and each change gets a look of its own.
+  if (input_found_empty && !s.deferred_buttons.empty()) {
     s.SetButton(MouseButton::kLeft, s.deferred_buttons.front());
     s.deferred_buttons.pop_front();
     s.input_arrived = true;
