@@ -212,34 +212,74 @@ void BM_FilledBox(benchmark::State& state) {
 }
 BENCHMARK(BM_FilledBox);
 
-// Single pixels through the program's primitive (real coordinates rounded, checked, clipped).
+// The pixels of the single-pixel benchmarks: 1,000 points scattered over a 640x480 screen, as a
+// glyph or a marker is drawn, so that neither loop can turn them into one run of bytes.
+std::vector<std::pair<int, int>> ScatteredPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < 1000; ++i) points.emplace_back((i * 37) % 640, (i * 91) % 480);
+  return points;
+}
+
+// Single pixels through the program's primitive (real coordinates rounded, checked, clipped, the
+// graphics cursor moved).
 void BM_PlotPixels(benchmark::State& state) {
   SetUpMode(12);
+  std::vector<std::pair<double, double>> points;
+  for (const auto& [x, y] : ScatteredPoints()) points.emplace_back(x, y);
   int colour = 1;
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) platform::PlotPixel(i % 640, i / 640 + 10, colour);
+    for (const auto& [x, y] : points) platform::PlotPixel(x, y, colour);
     colour = colour == 1 ? 2 : 1;
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_PlotPixels);
 
-// A 100x100 block saved and put back elsewhere (mode 12: four planes; mode 13: a byte a pixel).
+// The plain loop beside it: the same 1,000 pixels written one by one into a byte screen, each
+// checked against the screen's edges.
+void BM_PlainPointLoop(benchmark::State& state) {
+  const std::vector<std::pair<int, int>> points = ScatteredPoints();
+  std::vector<uint8_t> screen(640 * 480);
+  uint8_t colour = 1;
+  for (auto _ : state) {
+    for (const auto& [x, y] : points) {
+      if (x >= 0 && y >= 0 && x < 640 && y < 480) {
+        screen[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = colour;
+      }
+    }
+    colour ^= 3;
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PlainPointLoop);
+
+// A block saved and put back elsewhere (mode 12: four planes; mode 13: a byte a pixel): 100x100
+// pixels, and the whole screen as the program saves it under its help.
 void BM_SaveRestoreBlock(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
+  const int width = static_cast<int>(state.range(1));
+  const int height = static_cast<int>(state.range(2));
   SetUpMode(mode);
-  for (int y = 0; y < 100; ++y) {
-    platform::DrawLine(0, y, 99, y, y & 15, platform::LineKind::kLine);
+  for (int y = 0; y < height; ++y) {
+    platform::DrawLine(0, y, width - 1, y, y & 15, platform::LineKind::kLine);
   }
-  std::vector<uint8_t> block(platform::BlockSize(100, 100));
+  std::vector<uint8_t> block(platform::BlockSize(width, height));
+  const int to_x = width < 150 ? 150 : 0;
+  const int to_y = height < 50 ? 50 : 0;
   for (auto _ : state) {
-    platform::SaveBlock(0, 0, 99, 99, block);
-    platform::RestoreBlock(150, 50, block);
+    platform::SaveBlock(0, 0, width - 1, height - 1, block);
+    platform::RestoreBlock(to_x, to_y, block);
   }
-  state.SetItemsProcessed(state.iterations() * 2 * 100 * 100);
+  state.SetItemsProcessed(state.iterations() * 2 * width * height);
   state.SetLabel("mode " + std::to_string(mode));
 }
-BENCHMARK(BM_SaveRestoreBlock)->Arg(12)->Arg(13);
+BENCHMARK(BM_SaveRestoreBlock)
+    ->Args({12, 100, 100})
+    ->Args({13, 100, 100})
+    ->Args({12, 640, 480})
+    ->Args({13, 320, 200});
 
 // The plain loop beside them: writing `width` x `height` pixels of a byte screen, row by row,
 // one byte at a time (the same writes a fill, a box or a restored block makes).
@@ -261,7 +301,12 @@ void BM_PlainPixelLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_PlainPixelLoop)->Args({1000, 1})->Args({10, 10})->Args({100, 100})->Args({640, 480});
+BENCHMARK(BM_PlainPixelLoop)
+    ->Args({1000, 1})
+    ->Args({10, 10})
+    ->Args({100, 100})
+    ->Args({320, 200})
+    ->Args({640, 480});
 
 void BM_RunDrawCommands(benchmark::State& state) {
   SetUpMode(12);

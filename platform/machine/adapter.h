@@ -102,7 +102,11 @@ class DisplayAdapter {
   // --- helpers shared by the primitives of display.h and the drawing-command interpreter
   // The pixel attribute a drawing colour selects: -1 the current foreground colour, otherwise
   // the low byte limited to the mode's highest attribute.
-  uint8_t LimitColour(int colour) const;
+  uint8_t LimitColour(int colour) const {
+    const int highest = mode_info_.colours - 1;
+    if (colour == -1) return static_cast<uint8_t>(std::clamp(foreground_, 0, highest));
+    return static_cast<uint8_t>(std::min(colour & 0xFF, highest));
+  }
   // A straight line between two pixels, clipped to the screen; endpoints may lie anywhere.
   void DrawSegment(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t attribute);
   // A filled rectangle between two corners in any order, clipped to the screen.
@@ -120,7 +124,7 @@ class DisplayAdapter {
     graphics_cursor_ = FixedPoint{x_fixed, y_fixed};
   }
   // The graphics cursor to a whole pixel.
-  void SetGraphicsCursor(int64_t x, int64_t y);
+  void SetGraphicsCursor(int64_t x, int64_t y) { SetGraphicsCursorFixed(x * 256, y * 256); }
   void HomeGraphicsCursor();
   // The drawing-command interpreter's settings, kept from one command string to the next.
   const DrawTurtle& turtle() const { return turtle_; }
@@ -220,11 +224,22 @@ class DisplayAdapter {
   int changed_bottom_ = 0;
   bool all_changed_ = true;
 
-  // The flood fill's marks, kept from one fill to the next: a pixel is marked when its stamp is
-  // the current fill's number, so a fill of a hundred pixels costs no clearing of the screen.
-  std::vector<uint16_t> fill_stamps_;
-  uint16_t fill_number_ = 0;
-  std::vector<std::pair<int, int>> fill_seeds_;
+  // The flood fill's work lists, kept from one fill to the next so that a fill allocates nothing
+  // once they have grown: the runs painted, and the runs whose neighbouring row is still to be
+  // searched.
+  struct FillRun {
+    int y;
+    int left;
+    int right;
+  };
+  struct FillPending {
+    int y;
+    int left;
+    int right;
+    int dy;  // the row to search: y + dy
+  };
+  std::vector<FillRun> fill_runs_;
+  std::vector<FillPending> fill_pending_;
 
   FixedPoint graphics_cursor_;
   int foreground_ = 15;

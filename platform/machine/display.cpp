@@ -3,10 +3,16 @@
 #include "platform/machine/display.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "platform/machine/machine.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/errors.h"
-#include "platform/machine/machine.h"
 
 namespace platform {
 
@@ -21,6 +27,16 @@ DisplayAdapter& GraphicsAdapter() {
   DisplayAdapter& adapter = Adapter();
   if (!adapter.graphics()) RaiseError(kIllegalArgument, "drawing in the text mode");
   return adapter;
+}
+
+// The pixel a coordinate names. Whole numbers, which nearly every caller passes, are their own
+// pixel and skip the rounding; everything else is rounded as RoundToPixel does.
+int ToPixel(double value) {
+  if (value >= -1e8 && value <= 1e8) {
+    const int whole = static_cast<int>(value);
+    if (whole == value) return whole;
+  }
+  return RoundToPixel(value);
 }
 
 bool UsesColourValues(int mode) {
@@ -66,6 +82,88 @@ int GetWord(const std::vector<uint8_t>& buffer, std::size_t at) {
 bool Fits(const std::vector<uint8_t>& buffer, std::size_t first_byte, std::size_t size) {
   return first_byte <= buffer.size() && buffer.size() - first_byte >= size;
 }
+
+// Up to eight pixels, pixel k in byte k counted from the low end, whatever the machine's byte
+// order; missing pixels are zero.
+uint64_t LoadEight(const uint8_t* pixels, int count) {
+  uint64_t eight = 0;
+  if (std::endian::native == std::endian::little && count == 8) {
+    std::memcpy(&eight, pixels, 8);
+    return eight;
+  }
+  for (int k = 0; k < count; ++k) eight |= uint64_t{pixels[k]} << (8 * k);
+  return eight;
+}
+
+// The opposite of LoadEight for a whole group of eight.
+void StoreEight(uint64_t eight, uint8_t* pixels) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(pixels, &eight, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) pixels[k] = static_cast<uint8_t>(eight >> (8 * k));
+  }
+}
+
+// One plane's byte of eight pixels: bit `plane` of each, the first pixel in the high bit. The
+// multiplication moves bit 8k of the masked word to bit 63 - k; no two partial products meet, so
+// no carry disturbs the top byte.
+uint8_t PackPlane(uint64_t eight, int plane) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kGather = 0x8040201008040201;
+  return static_cast<uint8_t>((((eight >> plane) & kLowBits) * kGather) >> 56);
+}
+
+// Packs a row of `width` pixels into four planes of `plane_bytes` bytes each, eight pixels a
+// byte with the first in the high bit; a short last group leaves its low bits clear.
+void PackPlanes(const uint8_t* row, int width, uint8_t* planes, std::size_t plane_bytes) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels a step: the byte-wise mask of a plane's bits, once the bytes of each group of
+  // eight are mirrored so that its first pixel becomes the mask's high bit of the group's byte.
+  // (Bytes are swapped within 16-bit words, then the words reversed within each half.)
+  for (; i + 16 <= width; i += 16) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    sixteen = _mm_or_si128(_mm_slli_epi16(sixteen, 8), _mm_srli_epi16(sixteen, 8));
+    sixteen = _mm_shufflelo_epi16(sixteen, _MM_SHUFFLE(0, 1, 2, 3));
+    sixteen = _mm_shufflehi_epi16(sixteen, _MM_SHUFFLE(0, 1, 2, 3));
+    const auto byte = static_cast<std::size_t>(i / 8);
+    // Shifting the 16-bit words left by 7 - plane brings each byte's bit `plane` to its top.
+    const int masks[4] = {_mm_movemask_epi8(_mm_slli_epi16(sixteen, 7)),
+                          _mm_movemask_epi8(_mm_slli_epi16(sixteen, 6)),
+                          _mm_movemask_epi8(_mm_slli_epi16(sixteen, 5)),
+                          _mm_movemask_epi8(_mm_slli_epi16(sixteen, 4))};
+    for (std::size_t plane = 0; plane < 4; ++plane) {
+      planes[plane * plane_bytes + byte] = static_cast<uint8_t>(masks[plane]);
+      planes[plane * plane_bytes + byte + 1] = static_cast<uint8_t>(masks[plane] >> 8);
+    }
+  }
+#endif
+  for (; i < width; i += 8) {
+    const uint64_t eight = LoadEight(row + i, std::min(8, width - i));
+    const auto byte = static_cast<std::size_t>(i / 8);
+    for (int plane = 0; plane < 4; ++plane) {
+      planes[static_cast<std::size_t>(plane) * plane_bytes + byte] = PackPlane(eight, plane);
+    }
+  }
+}
+
+// For each plane and plane byte, the eight pixels' contributions to their attributes: pixel k
+// (byte k) gets the plane's bit where bit 7 - k of the plane byte is set.
+using SpreadTable = std::array<std::array<uint64_t, 256>, 4>;
+constexpr SpreadTable MakeSpreadTable() {
+  SpreadTable table{};
+  for (int plane = 0; plane < 4; ++plane) {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint64_t eight = 0;
+      for (int k = 0; k < 8; ++k) {
+        if ((bits >> (7 - k)) & 1) eight |= uint64_t{1} << (8 * k + plane);
+      }
+      table[static_cast<std::size_t>(plane)][static_cast<std::size_t>(bits)] = eight;
+    }
+  }
+  return table;
+}
+constexpr SpreadTable kSpread = MakeSpreadTable();
 
 }  // namespace
 
@@ -127,10 +225,10 @@ void ResetPalette() {
 
 void DrawLine(double x1, double y1, double x2, double y2, int colour, LineKind kind) {
   DisplayAdapter& adapter = GraphicsAdapter();
-  const int64_t left = RoundToPixel(x1);
-  const int64_t top = RoundToPixel(y1);
-  const int64_t right = RoundToPixel(x2);
-  const int64_t bottom = RoundToPixel(y2);
+  const int64_t left = ToPixel(x1);
+  const int64_t top = ToPixel(y1);
+  const int64_t right = ToPixel(x2);
+  const int64_t bottom = ToPixel(y2);
   const uint8_t attribute = adapter.LimitColour(colour);
   switch (kind) {
     case LineKind::kLine:
@@ -153,16 +251,16 @@ void DrawLine(double x1, double y1, double x2, double y2, int colour, LineKind k
 
 void PlotPixel(double x, double y, int colour) {
   DisplayAdapter& adapter = GraphicsAdapter();
-  const int px = RoundToPixel(x);
-  const int py = RoundToPixel(y);
+  const int px = ToPixel(x);
+  const int py = ToPixel(y);
   adapter.SetPixel(px, py, adapter.LimitColour(colour));
   adapter.SetGraphicsCursor(px, py);
 }
 
 int ReadPixel(double x, double y) {
   const DisplayAdapter& adapter = GraphicsAdapter();
-  const int px = RoundToPixel(x);
-  const int py = RoundToPixel(y);
+  const int px = ToPixel(x);
+  const int py = ToPixel(y);
   if (px < 0 || py < 0 || px >= adapter.mode().width || py >= adapter.mode().height) return -1;
   return adapter.Pixel(px, py);
 }
@@ -171,7 +269,7 @@ void FloodFill(double x, double y, int paint, int border) {
   DisplayAdapter& adapter = GraphicsAdapter();
   const uint8_t paint_attribute = adapter.LimitColour(paint);
   const uint8_t border_attribute = border == -1 ? paint_attribute : adapter.LimitColour(border);
-  adapter.FloodFillFrom(RoundToPixel(x), RoundToPixel(y), paint_attribute, border_attribute);
+  adapter.FloodFillFrom(ToPixel(x), ToPixel(y), paint_attribute, border_attribute);
 }
 
 std::size_t BlockSize(int width, int height) {
@@ -207,21 +305,7 @@ void SaveBlock(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer,
       at += static_cast<std::size_t>(width);
       continue;
     }
-    // Eight pixels make one byte of each plane; a short last group leaves its low bits clear.
-    uint8_t* planes = &buffer[at];
-    for (int i = 0; i < width; i += 8) {
-      const int count = std::min(8, width - i);
-      unsigned bits[4] = {0, 0, 0, 0};
-      for (int k = 0; k < count; ++k) {
-        const unsigned attribute = row[i + k];
-        const int shift = 7 - k;
-        for (int plane = 0; plane < 4; ++plane) bits[plane] |= ((attribute >> plane) & 1) << shift;
-      }
-      const auto byte = static_cast<std::size_t>(i / 8);
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        planes[plane * plane_bytes + byte] = static_cast<uint8_t>(bits[plane]);
-      }
-    }
+    PackPlanes(row, width, &buffer[at], plane_bytes);
     at += 4 * plane_bytes;
   }
 }
@@ -244,7 +328,8 @@ void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t 
   }
   std::size_t at = first_byte + 4;
   const std::size_t plane_bytes = (static_cast<std::size_t>(width) + 7) / 8;
-  std::vector<uint8_t> attributes(planar ? static_cast<std::size_t>(width) : 0);
+  // Rows of the 16-colour modes are unpacked into a buffer of a whole number of plane bytes.
+  std::array<uint8_t, 256> attributes{};
   for (int row = 0; row < height; ++row) {
     if (!planar) {
       adapter.SetPixelRun(x, y + row, &buffer[at], width);
@@ -252,19 +337,17 @@ void RestoreBlock(int x, int y, const std::vector<uint8_t>& buffer, std::size_t 
       continue;
     }
     const uint8_t* planes = &buffer[at];
-    for (int i = 0; i < width; i += 8) {
-      const auto byte = static_cast<std::size_t>(i / 8);
-      const unsigned bits[4] = {planes[byte], planes[plane_bytes + byte],
-                                planes[2 * plane_bytes + byte], planes[3 * plane_bytes + byte]};
-      const int count = std::min(8, width - i);
-      for (int k = 0; k < count; ++k) {
-        const int shift = 7 - k;
-        unsigned attribute = 0;
-        for (int plane = 0; plane < 4; ++plane) attribute |= ((bits[plane] >> shift) & 1) << plane;
-        attributes[static_cast<std::size_t>(i + k)] = static_cast<uint8_t>(attribute);
+    for (int start = 0; start < width; start += static_cast<int>(attributes.size())) {
+      const int count = std::min(static_cast<int>(attributes.size()), width - start);
+      for (int i = 0; i < count; i += 8) {
+        const auto byte = static_cast<std::size_t>((start + i) / 8);
+        const uint64_t eight = kSpread[0][planes[byte]] | kSpread[1][planes[plane_bytes + byte]] |
+                               kSpread[2][planes[2 * plane_bytes + byte]] |
+                               kSpread[3][planes[3 * plane_bytes + byte]];
+        StoreEight(eight, &attributes[static_cast<std::size_t>(i)]);
       }
+      adapter.SetPixelRun(x + start, y + row, attributes.data(), count);
     }
-    adapter.SetPixelRun(x, y + row, attributes.data(), width);
     at += 4 * plane_bytes;
   }
 }

@@ -4,11 +4,6 @@
 
 namespace platform {
 
-Machine& Pc() {
-  static Machine machine;
-  return machine;
-}
-
 void Machine::Reset() {
   adapter_.Reset();
   keyboard_.Reset();

@@ -63,6 +63,11 @@ class Machine {
   int64_t bare_clock_ms_ = 12 * 3600 * 1000;
 };
 
-Machine& Pc();
+// The one machine, made on first use. Defined here so that the drawing primitives, called once
+// a pixel, reach it without a call.
+inline Machine& Pc() {
+  static Machine machine;
+  return machine;
+}
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 // The rasteriser of the graphics modes: pixels, lines, filled rectangles, flood fill and the
 // graphics cursor. Every write marks the pixels it changed, so that hosts redraw only those.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 #include "platform/machine/adapter.h"
 
@@ -24,6 +25,70 @@ int64_t FloorDiv(int64_t numerator, int64_t denominator) {
   return quotient;
 }
 
+// Eight bytes from `bytes` with a zero byte where they equal the bytes of `pattern`: the high
+// bit of the first such byte is set, and none before it. (Bytes past it may be marked too.)
+inline uint64_t EqualBytes(const uint8_t* bytes, uint64_t pattern) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  const uint64_t same = eight ^ pattern;
+  return (same - kLowBits) & ~same & kHighBits;
+}
+
+int FindByteFar(const uint8_t* bytes, int from, int end, uint8_t value) {
+  const void* found = std::memchr(bytes + from, value, static_cast<std::size_t>(end - from));
+  return found == nullptr ? end : static_cast<int>(static_cast<const uint8_t*>(found) - bytes);
+}
+
+// The first index from `from` on (before `end`) whose byte is `value`, or `end`. The first
+// sixteen bytes, where the runs of small areas end, are searched here eight a step; longer runs
+// are left to the library's byte search.
+inline int FindByte(const uint8_t* bytes, int from, int end, uint8_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (from + 16 <= end) {
+      const uint64_t pattern = 0x0101010101010101 * value;
+      if (const uint64_t found = EqualBytes(bytes + from, pattern); found != 0) {
+        return from + std::countr_zero(found) / 8;
+      }
+      if (const uint64_t found = EqualBytes(bytes + from + 8, pattern); found != 0) {
+        return from + 8 + std::countr_zero(found) / 8;
+      }
+      from += 16;
+    }
+  }
+  return FindByteFar(bytes, from, end, value);
+}
+
+// The first index from `from` on (before `end`) whose byte is not `value`, or `end` (also when
+// `from` is past `end`).
+inline int FindOtherByte(const uint8_t* bytes, int from, int end, uint8_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t pattern = 0x0101010101010101 * value;
+    for (; from + 8 <= end; from += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, bytes + from, 8);
+      if (eight != pattern) return from + std::countr_zero(eight ^ pattern) / 8;
+    }
+  }
+  while (from < end && bytes[from] == value) ++from;
+  return std::min(from, end);
+}
+
+// Sets `count` bytes to `value`. The short runs of small areas are written with two overlapping
+// eight-byte stores instead of a call into the library.
+inline void FillBytes(uint8_t* bytes, int count, uint8_t value) {
+  if (count >= 8 && count <= 16) {
+    const uint64_t eight = 0x0101010101010101 * value;
+    std::memcpy(bytes, &eight, 8);
+    std::memcpy(bytes + count - 8, &eight, 8);
+  } else if (count < 8) {
+    for (int i = 0; i < count; ++i) bytes[i] = value;
+  } else {
+    std::memset(bytes, value, static_cast<std::size_t>(count));
+  }
+}
+
 }  // namespace
 
 void DisplayAdapter::SetPixelRun(int x, int y, const uint8_t* attributes, int count) {
@@ -36,12 +101,6 @@ void DisplayAdapter::SetPixelRun(int x, int y, const uint8_t* attributes, int co
   if (std::equal(from, from + (last - first), row + first)) return;
   std::copy(from, from + (last - first), row + first);
   MarkChangedRect(PixelRect{first, y, last - first, 1});
-}
-
-uint8_t DisplayAdapter::LimitColour(int colour) const {
-  const int highest = mode_info_.colours - 1;
-  if (colour == -1) return static_cast<uint8_t>(std::clamp(foreground_, 0, highest));
-  return static_cast<uint8_t>(std::min(colour & 0xFF, highest));
 }
 
 void DisplayAdapter::DrawSegment(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
@@ -107,58 +166,92 @@ void DisplayAdapter::FillRectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y
 }
 
 std::size_t DisplayAdapter::FloodFillFrom(int x, int y, uint8_t paint, uint8_t border) {
+  if (!OnScreen(x, y)) return 0;
   const int width = mode_info_.width;
   const int height = mode_info_.height;
-  if (!OnScreen(x, y)) return 0;
-  // A pixel joins the area once; marking it keeps a fill whose paint differs from its border
-  // from revisiting the pixels it has already painted. The marks are stamps of this fill's
-  // number, so they need clearing only when the numbers run out.
-  const std::size_t size = static_cast<std::size_t>(width) * height;
-  if (fill_stamps_.size() != size || fill_number_ == std::numeric_limits<uint16_t>::max()) {
-    fill_stamps_.assign(size, 0);
-    fill_number_ = 0;
-  }
-  const uint16_t stamp = ++fill_number_;
-  auto fillable = [&](int px, int py) {
-    const auto index = static_cast<std::size_t>(py) * width + px;
-    return fill_stamps_[index] != stamp && pixels_[index] != border;
-  };
-  // Seeds of runs still to fill, kept on the heap so that any area, the whole screen included,
-  // needs no deep call stack; the vector keeps its memory from one fill to the next.
-  std::vector<std::pair<int, int>>& seeds = fill_seeds_;
-  seeds.clear();
-  seeds.emplace_back(x, y);
+  uint8_t* const pixels = pixels_.data();
+  auto row_of = [&](int row) { return pixels + static_cast<std::size_t>(row) * width; };
+  if (row_of(y)[x] == border) return 0;
+  // The area is found by painting it in the border colour: a painted pixel is then a border
+  // pixel like any other, so no pixel joins twice and no marks of visited pixels are needed.
+  // Where the paint differs from the border, the runs found are painted again afterwards.
+  const bool repaint = paint != border;
+  std::vector<FillRun>& runs = fill_runs_;
+  runs.clear();
+  // Each pending entry is a painted run of row `y` whose neighbouring row `y + dy` is still to
+  // be searched between `left` and `right`. A run found there is searched onwards in the same
+  // direction; its row back towards the entry needs searching only where it reaches past the
+  // entry's ends, since inside them that row is the entry's run, painted.
+  std::vector<FillPending>& pending = fill_pending_;
+  pending.clear();
+  int top = y;
+  int bottom = y;
+  int leftmost = x;
+  int rightmost = x;
   std::size_t painted = 0;
-  while (!seeds.empty()) {
-    const auto [seed_x, seed_y] = seeds.back();
-    seeds.pop_back();
-    if (!fillable(seed_x, seed_y)) continue;
-    int left = seed_x;
-    while (left > 0 && fillable(left - 1, seed_y)) --left;
-    int right = seed_x;
-    while (right + 1 < width && fillable(right + 1, seed_y)) ++right;
-    const std::size_t row = static_cast<std::size_t>(seed_y) * width;
-    std::fill(fill_stamps_.begin() + static_cast<std::ptrdiff_t>(row + left),
-              fill_stamps_.begin() + static_cast<std::ptrdiff_t>(row + right + 1), stamp);
-    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(row + left),
-              pixels_.begin() + static_cast<std::ptrdiff_t>(row + right + 1), paint);
-    MarkChangedRect(PixelRect{left, seed_y, right - left + 1, 1});
+  {
+    uint8_t* row = row_of(y);
+    int left = x;
+    while (left > 0 && row[left - 1] != border) --left;
+    const int right = FindByte(row, x, width, border) - 1;
+    FillBytes(row + left, right - left + 1, border);
     painted += static_cast<std::size_t>(right - left + 1);
-    for (const int next_y : {seed_y - 1, seed_y + 1}) {
-      if (next_y < 0 || next_y >= height) continue;
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool open = fillable(px, next_y);
-        if (open && !in_run) seeds.emplace_back(px, next_y);
-        in_run = open;
+    if (repaint) runs.push_back(FillRun{y, left, right});
+    leftmost = left;
+    rightmost = right;
+    pending.push_back(FillPending{y, left, right, 1});
+    pending.push_back(FillPending{y, left, right, -1});
+  }
+  while (!pending.empty()) {
+    FillPending entry = pending.back();
+    pending.pop_back();
+    // The first run found in a row is followed at once into the next row, without a round trip
+    // through the list: an area is mostly a column of runs one above the other.
+    for (bool follow = true; follow;) {
+      follow = false;
+      const int row_y = entry.y + entry.dy;
+      if (row_y < 0 || row_y >= height) break;
+      uint8_t* row = row_of(row_y);
+      int column = FindOtherByte(row, entry.left, entry.right + 1, border);
+      if (column > entry.right) break;
+      top = std::min(top, row_y);
+      bottom = std::max(bottom, row_y);
+      FillPending next{};
+      while (column <= entry.right) {
+        int run_left = column;
+        // Only a run that covers the entry's left end may reach further left.
+        if (column == entry.left) {
+          while (run_left > 0 && row[run_left - 1] != border) --run_left;
+          if (run_left < entry.left) {
+            leftmost = std::min(leftmost, run_left);
+            pending.push_back(FillPending{row_y, run_left, entry.left - 1, -entry.dy});
+          }
+        }
+        const int run_right = FindByte(row, column, width, border) - 1;
+        FillBytes(row + run_left, run_right - run_left + 1, border);
+        painted += static_cast<std::size_t>(run_right - run_left + 1);
+        if (repaint) runs.push_back(FillRun{row_y, run_left, run_right});
+        if (run_right > entry.right) {
+          rightmost = std::max(rightmost, run_right);
+          pending.push_back(FillPending{row_y, entry.right + 1, run_right, -entry.dy});
+        }
+        const FillPending onwards{row_y, run_left, run_right, entry.dy};
+        if (follow) {
+          pending.push_back(onwards);
+        } else {
+          next = onwards;
+          follow = true;
+        }
+        column = FindOtherByte(row, run_right + 2, entry.right + 1, border);
       }
+      entry = next;
     }
   }
+  for (const FillRun& run : runs) {
+    FillBytes(row_of(run.y) + run.left, run.right - run.left + 1, paint);
+  }
+  MarkChangedRect(PixelRect{leftmost, top, rightmost - leftmost + 1, bottom - top + 1});
   return painted;
-}
-
-void DisplayAdapter::SetGraphicsCursor(int64_t x, int64_t y) {
-  SetGraphicsCursorFixed(x * 256, y * 256);
 }
 
 void DisplayAdapter::HomeGraphicsCursor() {
