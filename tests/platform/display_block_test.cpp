@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 
@@ -79,6 +79,20 @@ TEST_F(DisplayBlockTest, SixteenColourBlocksAreStoredPlaneByPlane) {
       0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40,  // row 1: pixel 9 in every plane
   };
   EXPECT_EQ(buffer, expected);
+
+  // A row long enough to be packed sixteen pixels a step and then eight: attributes 0..15 and
+  // 0..7, so that each plane byte shows whether the first pixel of its eight went to the high bit.
+  for (int x = 0; x < 24; ++x) platform::PlotPixel(x, 5, x & 15);
+  std::vector<uint8_t> wide(platform::BlockSize(24, 1));
+  platform::SaveBlock(0, 5, 23, 5, wide);
+  const std::vector<uint8_t> wide_expected = {
+      24,   0,    1,    0,  // width in bits, height
+      0x55, 0x55, 0x55,     // plane 0: the odd attributes
+      0x33, 0x33, 0x33,     // plane 1
+      0x0F, 0x0F, 0x0F,     // plane 2
+      0x00, 0xFF, 0x00,     // plane 3: only attributes 8..15
+  };
+  EXPECT_EQ(wide, wide_expected);
 
   platform::SetScreenMode(13);
   platform::PlotPixel(1, 0, 200);

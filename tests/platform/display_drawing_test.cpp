@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/machine/display.h"
-#include "platform/runtime/errors.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/errors.h"
 
 namespace {
 
@@ -183,6 +183,75 @@ TEST_F(DisplayDrawingTest, FloodFillCoversAWholeScreenAndIgnoresOffScreenStarts)
   // A start on the border colour fills nothing.
   platform::FloodFill(0, 0, 2, 8);
   EXPECT_TRUE(PixelsOf(2).empty());
+}
+
+// The reference the fill is held to: a plain breadth-first search of the 4-connected pixels not
+// of colour `border` around (x, y), read before anything is painted.
+std::vector<bool> ReferenceArea(int x, int y, int border) {
+  const auto& mode = Pc().adapter().mode();
+  std::vector<bool> inside(static_cast<std::size_t>(mode.width) * mode.height, false);
+  auto index = [&](int px, int py) { return static_cast<std::size_t>(py) * mode.width + px; };
+  std::vector<std::pair<int, int>> queue = {{x, y}};
+  inside[index(x, y)] = true;
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const auto [px, py] = queue[next];
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int nx = px + dx;
+      const int ny = py + dy;
+      if (nx < 0 || ny < 0 || nx >= mode.width || ny >= mode.height) continue;
+      if (inside[index(nx, ny)] || platform::ReadPixel(nx, ny) == border) continue;
+      inside[index(nx, ny)] = true;
+      queue.emplace_back(nx, ny);
+    }
+  }
+  return inside;
+}
+
+TEST_F(DisplayDrawingTest, FloodFillPaintsExactlyTheConnectedArea) {
+  // Scattered border pixels make areas with every kind of run: runs that reach past the row they
+  // were found from on either side, rows split into many runs, pockets reached only by going
+  // back up or down. Densities around the point where the area stops spanning the screen give
+  // the most ragged shapes.
+  struct Case {
+    int border_percent;
+    int paint;
+    int border;
+  };
+  for (const Case& c : {Case{30, 2, 4}, Case{40, 4, 4}, Case{45, 2, 4}, Case{55, 4, 4}}) {
+    SCOPED_TRACE(c.border_percent);
+    platform::ClearScreen();
+    uint32_t random = 12345u + static_cast<uint32_t>(c.border_percent);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        random = random * 1103515245u + 12345u;
+        const int roll = static_cast<int>((random >> 16) % 100);
+        // Other colours, the paint's among them, are open ground like the background.
+        if (roll < c.border_percent) {
+          platform::PlotPixel(x, y, 4);
+        } else if (roll % 7 == 0) {
+          platform::PlotPixel(x, y, roll % 2 == 0 ? 2 : 9);
+        }
+      }
+    }
+    const int start_x = 320;
+    const int start_y = 240;
+    platform::PlotPixel(start_x, start_y, 0);
+    const std::vector<bool> inside = ReferenceArea(start_x, start_y, c.border);
+    std::vector<int> before;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) before.push_back(platform::ReadPixel(x, y));
+    }
+    platform::FloodFill(start_x, start_y, c.paint, c.border == c.paint ? -1 : c.border);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const auto i = static_cast<std::size_t>(y) * 640 + x;
+        const int expected = inside[i] ? c.paint : before[i];
+        if (platform::ReadPixel(x, y) != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace
