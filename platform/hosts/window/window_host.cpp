@@ -27,6 +27,9 @@ namespace {
 // clock that was set meanwhile cannot stretch a sleep.
 constexpr int kLongestWaitMs = 250;
 
+// How long a read of the event queue counts as fresh for the keyboard's polls.
+constexpr uint64_t kQueueFreshMs = 1;
+
 // The hardware text cursor is on for 16 frames and off for 16 at 70 frames a second.
 constexpr int64_t kCursorBlinkHalfMs = 229;
 
@@ -37,12 +40,19 @@ int64_t WallClockMs() {
   using std::chrono::system_clock;
   const system_clock::time_point now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  // The local time of day is worked out once a second: the clock is read several times in each
+  // wake-up, and the conversion is most of what reading it costs.
+  static std::time_t converted_second = -1;
+  static int64_t second_since_midnight = 0;
+  if (seconds != converted_second) {
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    converted_second = seconds;
+    second_since_midnight = (local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec;
+  }
   int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   if (ms < 0) ms += 1000;
-  const int64_t since_midnight =
-      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
+  const int64_t since_midnight = second_since_midnight * 1000 + ms;
   // A leap second would reach past the day's end.
   return since_midnight % kMillisecondsPerDay;
 }
@@ -206,14 +216,22 @@ void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*
   State& s = *state_;
   if (s.window == nullptr) return;
   bool input = false;
+  // The wait reads the event queue itself, before it waits and again when its time is up, so
+  // the queue is read here directly only when no wait follows: each read of it asks the display
+  // connection, which is most of what a wake-up of an idle program costs.
+  bool queue_read = false;
+  SDL_Event event;
   for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
-    s.UpdatePointer();
     const int64_t now_ms = NowMs();
+    const int64_t left_ms = MillisecondsUntil(now_ms, deadline_ms);
+    if (left_ms <= 0 && !queue_read) {
+      while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
+      queue_read = true;
+      s.queue_read_ms = SDL_GetTicks64();
+    }
+    s.UpdatePointer();
     s.UpdateCursorBlink(now_ms);
     if (input && wake == Wake::kOnInput) return;
-    const int64_t left_ms = MillisecondsUntil(now_ms, deadline_ms);
     if (left_ms <= 0) return;
     // Waiting on the event queue, not polling it: an idle program costs nothing. In the text
     // mode the wait also ends when the cursor's blink turns.
@@ -223,15 +241,24 @@ void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*
     }
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms)) != 0) {
       input = s.HandleEvent(event) || input;
+      // Whatever came with it is taken in the same wake-up.
+      while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
     }
+    queue_read = true;
+    s.queue_read_ms = SDL_GetTicks64();
   }
 }
 
 void WindowHost::Pump() {
   State& s = *state_;
   if (s.window == nullptr) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) s.HandleEvent(event);
+  // The program polls the keyboard right after each wait, and often several times in a row;
+  // the queue read less than a millisecond ago has nothing new worth a round to the display.
+  if (const uint64_t now_ms = SDL_GetTicks64(); now_ms - s.queue_read_ms >= kQueueFreshMs) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) s.HandleEvent(event);
+    s.queue_read_ms = now_ms;
+  }
   s.UpdatePointer();
 }
 

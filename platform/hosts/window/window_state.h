@@ -52,6 +52,9 @@ struct WindowHost::State {
   std::vector<int> row_of_window;
   bool have_frame = false;
   bool needs_redraw = true;  // the window must be drawn again (resized, uncovered)
+  // When the event queue was last read (the window library's milliseconds), so that a poll of
+  // the keyboard straight after a wait does not ask the display connection again.
+  uint64_t queue_read_ms = 0;
 
   // Whether the program's pointer shows, for the host's own cursor.
   bool pointer_visible = false;
