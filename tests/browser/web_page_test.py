@@ -7,7 +7,7 @@ clicks sent to the page in headless Chromium through the DevTools protocol (over
 nothing but Python and the browser is needed). At every shot the page is photographed and its
 picture sampled through the canvas's place on the page, as the window test samples its window;
 the canvas's own pixels must equal the program's picture outright. Then the colour under the
-pointer is copied and the palette saved, and both are checked, as are a tap (the left button) and
+pointer is copied and the palette and the screen saved, and all are checked, as are a tap (the left button) and
 the page's Scroll Lock switch; after Esc the page must say that the program ended. Any error on the page's console, an exception or a failed request fails.
 
     web_page_test.py --site BUILD-WEB --replay TINTO-REPLAY --steps SESSION.steps
@@ -148,11 +148,11 @@ def replay_script(steps):
             lines.append("click %s %d %d" % (step["button"], step["x"], step["y"]))
         else:
             lines.append("shot %s.png" % step["name"])
-    # The checks after the session: a tap on the 256-colour screen's storage column, which the
-    # page must take as a left click there, then the palette as it is after it.
+    # The checks after the session: the palette as it is at its end, then a tap on the
+    # 256-colour screen's storage column, which the page must take as a left click there.
     last = len(lines) - 1
-    lines[last:last] = ["click left %d %d" % TAP_POINT, "shot tap.png",
-                        "palette final_palette.txt"]
+    lines[last:last] = ["palette final_palette.txt", "click left %d %d" % TAP_POINT,
+                        "shot tap.png"]
     return "\n".join(lines) + "\n"
 
 
@@ -575,40 +575,6 @@ def run_session(args, work):
                 failures.check(lit_outside(shot, place) == 0, name + ": the bars are not black")
                 print("shot %s: %d pixels sampled" % (name, sampled), flush=True)
 
-        # A tap is the left button: it stores the remembered colour as the replay's click does.
-        tap_x = place["x"] + (TAP_POINT[0] + 0.5) * place["width"] / 320
-        tap_y = place["y"] + (TAP_POINT[1] + 0.5) * place["height"] / 200
-        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
-        browser.call("Input.dispatchTouchEvent", {"type": "touchStart",
-                                                  "touchPoints": [{"x": tap_x, "y": tap_y}]})
-        time.sleep(0.2)
-        browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-        boxes = [(TAP_POINT[0] - 17, TAP_POINT[1] - 17, TAP_POINT[0] + 17, TAP_POINT[1] + 17),
-                 (TAP_POINT[0] - 6, TAP_POINT[1] - 2, TAP_POINT[0] + 6, TAP_POINT[1] + 2)]
-        canvas = settled_canvas(browser, 0.8, 15, boxes)
-        reference = read_png(open(os.path.join(work, "tap.png"), "rb").read())
-        wrong = compare_canvas(reference, canvas, boxes) if canvas else ["never at rest"]
-        failures.check(not wrong, "after the tap %d canvas pixels differ from the program's "
-                       "click, for example %s" % (len(wrong), wrong[:3]))
-        if wrong:
-            os.makedirs(args.failures, exist_ok=True)
-            write_ppm(os.path.join(args.failures, "tap_page.ppm"), canvas_picture(browser))
-            write_ppm(os.path.join(args.failures, "tap_program.ppm"), reference)
-
-        # The Scroll Lock layout: the browser cannot read the light, so the key and the button
-        # switch the page's own, and the status line shows it.
-        layout = "document.getElementById('scroll-lock').textContent"
-        failures.check(browser.evaluate(layout) == "LAT", "the layout is not LAT at first")
-        browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "ScrollLock",
-                                                "code": "ScrollLock", "windowsVirtualKeyCode": 145})
-        browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "ScrollLock",
-                                                "code": "ScrollLock", "windowsVirtualKeyCode": 145})
-        time.sleep(0.3)
-        failures.check(browser.evaluate(layout) == "РУС", "Scroll Lock did not switch to РУС")
-        browser.evaluate("document.getElementById('scroll-lock').click()")
-        time.sleep(0.3)
-        failures.check(browser.evaluate(layout) == "LAT", "the button did not switch back to LAT")
-
         # The colour under the pointer, copied in the format the status line names (#RRGGBB).
         width, height, rgb = reference
         x, y = 250, 50
@@ -644,6 +610,65 @@ def run_session(args, work):
             got_lines = open(hex_path).read().split()
             failures.check([line.upper() for line in got_lines] == want_lines,
                            "the saved palette differs from the program's: %s..." % got_lines[:4])
+
+        # The screen, saved as PNG downloads: the program's picture pixel for pixel (without the
+        # pointer) and its 1280x960 enlargement.
+        press(browser, "Ctrl+Shift+S")
+        shots = ["tinto-256-screen.png", "tinto-256-screen-1280x960.png"]
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not all(
+                os.path.exists(os.path.join(downloads, name)) for name in shots):
+            time.sleep(0.1)
+        saved = sorted(os.listdir(downloads))
+        failures.check(saved == sorted(names + shots), "downloaded %s" % saved)
+        if saved == sorted(names + shots):
+            time.sleep(0.5)
+            screen = read_png(open(os.path.join(downloads, shots[0]), "rb").read())
+            # What the page shows but for the pointer, which is at the copy's place now; the
+            # cursor bar is the program's own drawing and may be in either phase.
+            shown = canvas_picture(browser)
+            last_shot = [step for step in steps if step["kind"] == "shot"][-1]
+            boxes = [(x - 17, y - 17, x + 17, y + 17)] + last_shot["boxes"]
+            wrong = (compare_canvas(shown, screen, boxes) if screen[:2] == shown[:2]
+                     else ["%dx%d" % screen[:2]])
+            failures.check(not wrong, "the saved screen differs from the program's: %s"
+                           % wrong[:3])
+            large = read_png(open(os.path.join(downloads, shots[1]), "rb").read())
+            failures.check(large[:2] == (1280, 960), "the enlargement is %dx%d" % large[:2])
+
+        # A tap is the left button: it stores the remembered colour as the replay's click does.
+        tap_x = place["x"] + (TAP_POINT[0] + 0.5) * place["width"] / 320
+        tap_y = place["y"] + (TAP_POINT[1] + 0.5) * place["height"] / 200
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        browser.call("Input.dispatchTouchEvent", {"type": "touchStart",
+                                                  "touchPoints": [{"x": tap_x, "y": tap_y}]})
+        time.sleep(0.2)
+        browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        boxes = [(TAP_POINT[0] - 17, TAP_POINT[1] - 17, TAP_POINT[0] + 17, TAP_POINT[1] + 17),
+                 (TAP_POINT[0] - 6, TAP_POINT[1] - 2, TAP_POINT[0] + 6, TAP_POINT[1] + 2)]
+        canvas = settled_canvas(browser, 0.8, 15, boxes)
+        reference = read_png(open(os.path.join(work, "tap.png"), "rb").read())
+        wrong = compare_canvas(reference, canvas, boxes) if canvas else ["never at rest"]
+        failures.check(not wrong, "after the tap %d canvas pixels differ from the program's "
+                       "click, for example %s" % (len(wrong), wrong[:3]))
+        if wrong:
+            os.makedirs(args.failures, exist_ok=True)
+            write_ppm(os.path.join(args.failures, "tap_page.ppm"), canvas_picture(browser))
+            write_ppm(os.path.join(args.failures, "tap_program.ppm"), reference)
+
+        # The Scroll Lock layout: the browser cannot read the light, so the key and the button
+        # switch the page's own, and the status line shows it.
+        layout = "document.getElementById('scroll-lock').textContent"
+        failures.check(browser.evaluate(layout) == "LAT", "the layout is not LAT at first")
+        browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "ScrollLock",
+                                                "code": "ScrollLock", "windowsVirtualKeyCode": 145})
+        browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "ScrollLock",
+                                                "code": "ScrollLock", "windowsVirtualKeyCode": 145})
+        time.sleep(0.3)
+        failures.check(browser.evaluate(layout) == "РУС", "Scroll Lock did not switch to РУС")
+        browser.evaluate("document.getElementById('scroll-lock').click()")
+        time.sleep(0.3)
+        failures.check(browser.evaluate(layout) == "LAT", "the button did not switch back to LAT")
 
         press(browser, "Esc")
         try:
