@@ -61,8 +61,18 @@ start_display() {
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # Whether the window's picture has anything but black in it.
 lit() { [ -n "$(import -window "$1" -depth 8 rgb:- 2>/dev/null | tr -d '\000' | head -c 1)" ]; }
-hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time in nanoseconds, summed over the process's threads: the scheduler's own account, fine
+# enough for an idle program (the kernel's 10 ms ticks would count 0.1% of 10 s as one tick).
+ns_per_second=1000000000
+# A thread that ends while it is read is left out rather than ending the script.
+cpu_ns() {
+  local sum=0 task value
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r value _ 2>/dev/null <"$task" || continue
+    sum=$((sum + value))
+  done
+  echo "$sum"
+}
 rss_mb() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 
 # Launches a program and waits for its window; sets `pid` and `window`, prints the start-up.
@@ -90,13 +100,13 @@ launch() {
 measure() {
   local label="$1" target="$2" program_before server_before program_after server_after
   shift 2
-  program_before=$(cpu_ticks "$target")
-  server_before=$(cpu_ticks "$xvfb_pid")
+  program_before=$(cpu_ns "$target")
+  server_before=$(cpu_ns "$xvfb_pid")
   if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
-  program_after=$(cpu_ticks "$target")
-  server_after=$(cpu_ticks "$xvfb_pid")
+  program_after=$(cpu_ns "$target")
+  server_after=$(cpu_ns "$xvfb_pid")
   awk -v p=$((program_after - program_before)) -v s=$((server_after - server_before)) \
-    -v hz="$hz" -v t="$seconds" -v l="$label" \
+    -v hz="$ns_per_second" -v t="$seconds" -v l="$label" \
     'BEGIN { printf "%-44s %5.2f%% of a core, X server %5.2f%%\n", l ":", p / hz / t * 100, s / hz / t * 100 }'
 }
 
@@ -174,10 +184,10 @@ for size in 640x480 1280x960; do
   # The same pointer motion through a plain X11 client that redraws only what the pointer
   # touches: the limit for this display.
   geometry=${size/x/ }
-  server_before=$(cpu_ticks "$xvfb_pid")
+  server_before=$(cpu_ns "$xvfb_pid")
   plain_cpu=$("$probe" plain $geometry "$seconds" "$rate")
-  server_after=$(cpu_ticks "$xvfb_pid")
-  awk -v c="$plain_cpu" -v s=$((server_after - server_before)) -v hz="$hz" -v t="$seconds" \
+  server_after=$(cpu_ns "$xvfb_pid")
+  awk -v c="$plain_cpu" -v s=$((server_after - server_before)) -v hz="$ns_per_second" -v t="$seconds" \
     -v l="plain X11, two 16x16 areas a move ($rate/s)" \
     'BEGIN { printf "%-44s %5.2f%% of a core, X server %5.2f%%\n", l ":", c, s / hz / t * 100 }'
 
