@@ -16,6 +16,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/display.h"
 #include "platform/machine/interrupts.h"
+#include "platform/runtime/basic.h"
 #include "platform/runtime/memory.h"
 
 namespace kurs {
@@ -35,14 +36,6 @@ constexpr int kMouseConditionMask = 0x1FC;
 
 // The refusal result: three characters of code 255, which no key can give.
 const std::string kRefusal(3, '\xFF');
-
-// Floor division, so that positions left of or above the screen fall into cell 0 and below,
-// as a rounded-down division does, rather than into cell 1.
-int FloorDiv(int value, int divisor) {
-  int quotient = value / divisor;
-  if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --quotient;
-  return quotient;
-}
 
 Registers Call(int interrupt, const Registers& in) {
   Registers out;
@@ -109,8 +102,8 @@ void PollOnce(PollState& state, int16_t& buttons, int16_t& mouse_row, int16_t& m
     int x = now.cx;
     int y = now.dx;
     if ((state.effective_flags & kCellUnits) != 0) {
-      x = FloorDiv(x, 8) + 1;
-      y = FloorDiv(y, state.page < 0 ? 14 : 8) + 1;
+      x = platform::FloorDiv(x, 8) + 1;
+      y = platform::FloorDiv(y, state.page < 0 ? 14 : 8) + 1;
     }
     mouse_column = static_cast<int16_t>(x);
     mouse_row = static_cast<int16_t>(y);

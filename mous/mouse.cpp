@@ -41,13 +41,6 @@ enum SetupStatus : int16_t {
 // The driver's own function that forgets the presses and releases so far.
 constexpr int kForgetButtonsFunction = 0xF0;
 
-// Operation bits (beyond the screen type in bits 0-1 and the shape kind in bits 2-4).
-constexpr int kSetSpeed = 32;
-constexpr int kSetPosition = 64;
-constexpr int kSetHorizontalRange = 128;
-constexpr int kSetVerticalRange = 256;
-constexpr int kCellUnits = 512;
-
 Registers record;
 
 void CallDriver() {
@@ -217,10 +210,10 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
   const int kind = (operations % 32) / 4;
   Geometry geometry;
   geometry.checked = screen_type >= 1 && screen_type <= 3;
-  geometry.cells = geometry.checked && (operations & kCellUnits) != 0;
+  geometry.cells = geometry.checked && (operations & setup::kCellUnits) != 0;
   geometry.text = screen_type == 1;
 
-  if ((operations & kSetSpeed) != 0) {
+  if ((operations & setup::kSetSpeed) != 0) {
     const Pair speed = Unpack(parameters(1));
     if (!Within(speed.a, 1, 128) || !Within(speed.b, 1, 128)) {
       status = kBadSpeed;
@@ -228,7 +221,7 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
     }
     CallDriver(0x0F, static_cast<int>(speed.a), static_cast<int>(speed.b));
   }
-  if ((operations & kSetHorizontalRange) != 0) {
+  if ((operations & setup::kSetHorizontalRange) != 0) {
     const Pair range = geometry.HorizontalRange(Unpack(parameters(3)));
     if (geometry.checked &&
         (!Within(range.a, 0, geometry.MaxX()) || !Within(range.b, 0, geometry.MaxX()))) {
@@ -237,7 +230,7 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
     }
     CallDriver(0x07, static_cast<int>(range.a), static_cast<int>(range.b));
   }
-  if ((operations & kSetVerticalRange) != 0) {
+  if ((operations & setup::kSetVerticalRange) != 0) {
     const Pair range = geometry.VerticalRange(Unpack(parameters(4)));
     if (geometry.checked &&
         (!Within(range.a, 0, geometry.MaxY()) || !Within(range.b, 0, geometry.MaxY()))) {
@@ -246,7 +239,7 @@ void MouseSetup(const platform::Array<int32_t>& parameters, const int16_t& param
     }
     CallDriver(0x08, static_cast<int>(range.a), static_cast<int>(range.b));
   }
-  if ((operations & kSetPosition) != 0) {
+  if ((operations & setup::kSetPosition) != 0) {
     const Pair at = geometry.Position(Unpack(parameters(2)));
     if (geometry.checked &&
         (!Within(at.a, 0, geometry.MaxX()) || !Within(at.b, 0, geometry.MaxY()))) {

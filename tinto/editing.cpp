@@ -6,6 +6,7 @@
 #include "kurs/wait_input.h"
 #include "platform/machine/display.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/runtime/traps.h"
 #include "poin/edit_field.h"
 #include "tinto/input.h"

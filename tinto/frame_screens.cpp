@@ -11,6 +11,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/sound.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/traps.h"
 #include "tinto/help_text.h"

@@ -8,6 +8,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/runtime/traps.h"
 #include "tinto/input.h"
 #include "tinto/key_rules.h"
@@ -118,10 +119,14 @@ void SetUpSixteenColourScreen(ProgramState& s) {
   }
 
   // Speed, pointer at cell (12, 12), the whole screen as range, and an inverted 8x14 block.
-  s.mouse_parameters(3) = 639;
-  s.mouse_parameters(4) = 479;
-  s.mouse_parameters(2) = 24012;
-  mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, 486, 8, s.status);
+  s.mouse_parameters(3) = mous::PackedPair(0, 639);
+  s.mouse_parameters(4) = mous::PackedPair(0, 479);
+  s.mouse_parameters(2) = mous::PackedPair(12, 12);
+  using namespace mous::setup;
+  constexpr int16_t kOperations = kGraphicsScreen | kInvertedBlock | kSetSpeed | kSetPosition |
+                                  kSetHorizontalRange | kSetVerticalRange;
+  static_assert(kOperations == 486);
+  mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, kOperations, 8, s.status);
 }
 
 // Turns a mouse action into a key code, or says that the pass is over. Returns false when the

@@ -11,6 +11,7 @@
 #include "mous/mouse.h"
 #include "platform/machine/display.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/runtime/traps.h"
 #include "poin/edit_field.h"
 #include "tinto/input.h"
@@ -30,12 +31,6 @@ constexpr int16_t kPointerCharacter = 43;                                 // "+"
 
 bool IsStorageEntry(int entry) {
   return entry >= screen256::kFirstStorageEntry && entry <= screen256::kLastStorageEntry;
-}
-
-// Floor division, for cursor positions that a key has just moved below 0.
-int FloorDiv(int value, int divisor) {
-  const int quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
 // The labels in code page 866, converted once.
@@ -62,9 +57,9 @@ void Fill(const screen256::Box& box, int colour) {
   FillBox(box.x1, box.y1, box.x2, box.y2, colour);
 }
 
-void SetUpMouse(ProgramState& s, int16_t operations) {
-  mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, operations, kPointerCharacter,
-                   s.status);
+void SetUpMouse(ProgramState& s, int operations) {
+  mous::MouseSetup(s.mouse_parameters, 5, s.pointer_masks, 31, static_cast<int16_t>(operations),
+                   kPointerCharacter, s.status);
 }
 
 // The white ground, the 256 cells and the first two text lines.
@@ -106,14 +101,18 @@ void SetUpScreen256(ProgramState& s) {
   SnapCursor256();
   DrawField();
   // The whole screen, the pointer's x at two units a pixel.
-  s.mouse_parameters(3) = 2 * screen256::kScreen.x2 + 1;
-  s.mouse_parameters(4) = screen256::kScreen.y2;
-  SetUpMouse(s, 454);
+  s.mouse_parameters(3) = mous::PackedPair(0, 2 * screen256::kScreen.x2 + 1);
+  s.mouse_parameters(4) = mous::PackedPair(0, screen256::kScreen.y2);
+  {
+    using namespace mous::setup;
+    SetUpMouse(s, kGraphicsScreen | kInvertedBlock | kSetPosition | kSetHorizontalRange |
+                      kSetVerticalRange);
+  }
   platform::LoadPalette(s.working_256, 0);
   s.keyboard_move = -1;
   DrawLowerTextArea(s);
   // A plus-shaped pointer from the font's "+" glyph, inverting what lies under it.
-  SetUpMouse(s, 18);
+  SetUpMouse(s, mous::setup::kGraphicsScreen | mous::setup::kFromCharacter);
 }
 
 void StoreRememberedColour(ProgramState& s) {
@@ -195,9 +194,9 @@ NextScreen EventLoop256(ProgramState& s) {
   for (;;) {
     platform::PollPoint();
     // The pointer follows the cursor after a key moved it (pointer x runs at twice the pixels).
-    s.mouse_parameters(2) = 4000 * s.cursor_x + s.cursor_y;
+    s.mouse_parameters(2) = mous::PackedPair(2 * s.cursor_x, s.cursor_y);
     if (s.keyboard_move != 0) {
-      SetUpMouse(s, 64);
+      SetUpMouse(s, mous::setup::kSetPosition);
       s.keyboard_move = 0;
     }
     // The cursor bar is drawn in the colour after the one under it, so it always shows.
@@ -334,10 +333,10 @@ void SnapCursor256() {
   // Only a cursor moved by keys jumps to the centre of its cell; one that follows the mouse
   // stays under the pointer.
   if (s.keyboard_move != 0) {
-    s.cursor_x =
-        static_cast<int16_t>(FloorDiv(s.cursor_x, s.cell_width) * s.cell_width + s.cell_width / 2);
-    s.cursor_y = static_cast<int16_t>(FloorDiv(s.cursor_y, s.cell_height) * s.cell_height +
-                                      s.cell_height / 2);
+    s.cursor_x = static_cast<int16_t>(
+        platform::FloorDiv<int>(s.cursor_x, s.cell_width) * s.cell_width + s.cell_width / 2);
+    s.cursor_y = static_cast<int16_t>(
+        platform::FloorDiv<int>(s.cursor_y, s.cell_height) * s.cell_height + s.cell_height / 2);
   }
 }
 

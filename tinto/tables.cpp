@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "mous/mouse.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "tinto/help_text.h"
 #include "tinto/state.h"
 
@@ -162,8 +164,8 @@ void AllocateAndFillTables() {
   FillDefaultPalettes(s);
   FillInterfaceColours(s);
   // Speed 8, 8 and the hot spot at the centre of the 16x16 pointer image, packed as 2000a + b.
-  s.mouse_parameters(1) = 16008;
-  s.mouse_parameters(5) = 48024;
+  s.mouse_parameters(1) = mous::PackedPair(8, 8);
+  s.mouse_parameters(5) = mous::PackedPair(24, 24);
   FillBase256(s);
   FillTextTables(s);
   for (int entry = 0; entry <= 255; ++entry) s.working_256(entry) = 0;

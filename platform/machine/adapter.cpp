@@ -14,8 +14,11 @@ namespace {
 
 // Mode 0 is the only text mode; its height follows the loaded font (25 rows of glyph height).
 constexpr ModeInfo kModes[] = {
-    {0, 0x03, 640, 400, 16, false}, {7, 0x0D, 320, 200, 16, true},   {9, 0x10, 640, 350, 16, true},
-    {12, 0x12, 640, 480, 16, true}, {13, 0x13, 320, 200, 256, true},
+    {ScreenMode::kText, 0x03, 640, 400, 16, false},
+    {ScreenMode::kEgaLowRes, 0x0D, 320, 200, 16, true},
+    {ScreenMode::kEga, 0x10, 640, 350, 16, true},
+    {ScreenMode::kVga, 0x12, 640, 480, 16, true},
+    {ScreenMode::kVga256, 0x13, 320, 200, 256, true},
 };
 
 // The attributes of the EGA-colour modes show these EGA colours after a reset.
@@ -92,14 +95,21 @@ const std::array<int32_t, 256>& Standard256Table() {
   return table;
 }
 
-const ModeInfo* FindMode(int mode) {
+const ModeInfo& FindMode(ScreenMode mode) {
   for (const ModeInfo& info : kModes) {
-    if (info.mode == mode) return &info;
+    if (info.mode == mode) return info;
   }
-  return nullptr;
+  return kModes[0];
 }
 
 }  // namespace
+
+std::optional<ScreenMode> ScreenModeOf(int number) {
+  for (const ModeInfo& info : kModes) {
+    if (static_cast<int>(info.mode) == number) return info.mode;
+  }
+  return std::nullopt;
+}
 
 DisplayAdapter::DisplayAdapter() {
   Reset();
@@ -108,13 +118,11 @@ DisplayAdapter::DisplayAdapter() {
 void DisplayAdapter::Reset() {
   foreground_ = 15;
   text_attribute_ = kBlankAttribute;
-  SetMode(0);
+  SetMode(ScreenMode::kText);
 }
 
-void DisplayAdapter::SetMode(int mode) {
-  const ModeInfo* info = FindMode(mode);
-  if (info == nullptr) RaiseError(kIllegalArgument, "no such screen mode");
-  mode_info_ = *info;
+void DisplayAdapter::SetMode(ScreenMode mode) {
+  mode_info_ = FindMode(mode);
   if (mode_info_.graphics) {
     pixels_.assign(static_cast<std::size_t>(mode_info_.width) * mode_info_.height, 0);
   } else {
@@ -138,9 +146,9 @@ void DisplayAdapter::SetMode(int mode) {
 void DisplayAdapter::ResetPaletteToDefault() {
   palette_.fill(0);
   border_ = 0;
-  if (mode_info_.mode == 13) {
+  if (mode_info_.mode == ScreenMode::kVga256) {
     palette_ = Standard256Table();
-  } else if (mode_info_.mode == 12) {
+  } else if (mode_info_.mode == ScreenMode::kVga) {
     std::copy(std::begin(kStandardColours), std::end(kStandardColours), palette_.begin());
   } else {
     std::copy(std::begin(kEgaDefaultPalette), std::end(kEgaDefaultPalette), palette_.begin());
@@ -162,8 +170,7 @@ void DisplayAdapter::ClearDisplay() {
 
 Rgb6 DisplayAdapter::DisplayedColour(int attribute) const {
   const int32_t entry = palette_[static_cast<std::size_t>(attribute & 0xFF)];
-  const int mode = mode_info_.mode;
-  if (mode == 12 || mode == 13) return ColourValueToRgb6(entry);
+  if (UsesColourValues(mode_info_.mode)) return ColourValueToRgb6(entry);
   return EgaColourToRgb6(entry);
 }
 

@@ -21,8 +21,23 @@
 
 namespace platform {
 
+// The screen modes, by the numbers the program passes to SetScreenMode.
+enum class ScreenMode {
+  kText = 0,       // 80x25 colour text (BIOS mode 3)
+  kEgaLowRes = 7,  // 320x200, 16 EGA colours (BIOS mode 0Dh), set only in passing
+  kEga = 9,        // 640x350, 16 EGA colours (BIOS mode 10h)
+  kVga = 12,       // 640x480, 16 colour values (BIOS mode 12h)
+  kVga256 = 13,    // 320x200, 256 colour values (BIOS mode 13h)
+};
+// The mode a program's number names, if any.
+std::optional<ScreenMode> ScreenModeOf(int number);
+// Modes whose palette entries are colour values rather than EGA colours.
+constexpr bool UsesColourValues(ScreenMode mode) {
+  return mode == ScreenMode::kVga || mode == ScreenMode::kVga256;
+}
+
 struct ModeInfo {
-  int mode;        // the program's number: 0, 7, 9, 12, 13
+  ScreenMode mode;
   int video_mode;  // the BIOS number: 3, 0x0D, 0x10, 0x12, 0x13
   int width;       // pixels (text mode: 640)
   int height;      // pixels (text mode: 25 rows times the font height)
@@ -58,7 +73,7 @@ class DisplayAdapter {
   bool graphics() const { return mode_info_.graphics; }
 
   // --- state used by the primitives of display.h (implemented in display.cpp/adapter.cpp)
-  void SetMode(int mode);  // a real switch (clears, resets the palette, homes the cursor)
+  void SetMode(ScreenMode mode);  // a real switch (clears, resets the palette, homes the cursor)
   uint8_t Pixel(int x, int y) const {
     if (!OnScreen(x, y)) return 0;
     return pixels_[static_cast<std::size_t>(y) * mode_info_.width + x];

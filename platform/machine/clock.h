@@ -14,6 +14,15 @@ constexpr int64_t kMillisecondsPerDay = 86400000;
 // only waits for input do that; timed pauses never take input.
 enum class Wake { kOnInput, kTimeOnly };
 
+// Milliseconds from `now_ms` to `deadline_ms` on a clock that goes back to 0 at midnight. A
+// deadline just past midnight is smaller than the time now, so the difference is taken modulo a
+// day; a deadline less than half a day behind is one the program has already passed (0).
+constexpr int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
+  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
+  if (delta < 0) delta += kMillisecondsPerDay;
+  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
+}
+
 // Clock ticks since midnight.
 int64_t TimerTicks();
 // Seconds since midnight as the clock shows them: ticks / 18.2065, single precision.

@@ -39,13 +39,9 @@ int ToPixel(double value) {
   return RoundToPixel(value);
 }
 
-bool UsesColourValues(int mode) {
-  return mode == 12 || mode == 13;
-}
-
 // Whether `colour` may stand in a palette entry of `mode`: -1 (leave the entry), an EGA colour
 // 0..63, or a colour value with each component 0..63.
-bool IsPaletteColour(int mode, int32_t colour) {
+bool IsPaletteColour(ScreenMode mode, int32_t colour) {
   if (colour == -1) return true;
   if (colour < 0) return false;
   if (UsesColourValues(mode)) return (colour & ~int32_t{0x3F3F3F}) == 0;
@@ -169,14 +165,13 @@ constexpr SpreadTable kSpread = MakeSpreadTable();
 
 void SetScreenMode(int mode) {
   DisplayAdapter& adapter = Adapter();
-  if (mode != 0 && mode != 7 && mode != 9 && mode != 12 && mode != 13) {
-    RaiseError(kIllegalArgument, "no such screen mode");
-  }
-  if (adapter.mode().mode != mode) adapter.SetMode(mode);
+  const std::optional<ScreenMode> wanted = ScreenModeOf(mode);
+  if (!wanted) RaiseError(kIllegalArgument, "no such screen mode");
+  if (adapter.mode().mode != *wanted) adapter.SetMode(*wanted);
 }
 
 int CurrentScreenMode() {
-  return Adapter().mode().mode;
+  return static_cast<int>(Adapter().mode().mode);
 }
 
 void SetTextSize(int columns, int rows) {

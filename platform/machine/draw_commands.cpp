@@ -32,11 +32,11 @@ constexpr char kStringReferenceType = 3;
 
 // How much shorter a pixel is across than down, as a turn sees it: 640x350 has tall pixels,
 // 320x200 slightly tall ones, 640x480 square ones.
-double AspectFactor(int mode) {
+double AspectFactor(ScreenMode mode) {
   switch (mode) {
-    case 9:
+    case ScreenMode::kEga:
       return 187.0 / 256.0;
-    case 12:
+    case ScreenMode::kVga:
       return 1.0;
     default:
       return 213.0 / 256.0;

@@ -24,14 +24,43 @@ void ConsoleOutput(uint8_t character) {
   if (character == 7) Beep();
 }
 
+// The software interrupts this machine answers.
+enum InterruptNumber : int {
+  kVideoBios = 0x10,
+  kSystemServices = 0x15,
+  kKeyboardBios = 0x16,
+  kOperatingSystem = 0x21,
+  kMouseDriver = 0x33,
+};
+
+// The operating system's functions used here (AH of INT 21h).
+enum DosFunction : uint8_t {
+  kConsoleOutput = 0x02,
+  kDirectConsoleIo = 0x06,
+  kGetTime = 0x2C,
+};
+
+// The keyboard BIOS functions (AH of INT 16h); the 1xh forms are the extended keyboard's.
+enum KeyboardFunction : uint8_t {
+  kReadKey = 0x00,
+  kPeekKey = 0x01,
+  kShiftFlags = 0x02,
+  kReadExtendedKey = 0x10,
+  kPeekExtendedKey = 0x11,
+  kExtendedShiftFlags = 0x12,
+};
+
+// The system BIOS wait (AH of INT 15h).
+constexpr uint8_t kWait = 0x86;
+
 // Operating system services (INT 21h).
 void DosInterrupt(Registers& regs) {
   Machine& pc = Pc();
   switch (High(regs.ax)) {
-    case 0x02:
+    case kConsoleOutput:
       ConsoleOutput(Low(regs.dx));
       break;
-    case 0x06:
+    case kDirectConsoleIo:
       if (Low(regs.dx) != 0xFF) {
         ConsoleOutput(Low(regs.dx));
         break;
@@ -46,7 +75,7 @@ void DosInterrupt(Registers& regs) {
         pc.NoteInputFoundEmpty();
       }
       break;
-    case 0x2C: {
+    case kGetTime: {
       const int64_t ms = pc.NowMs();
       const int64_t centiseconds = ms / 10;
       regs.cx = Word(static_cast<unsigned>(centiseconds / 360000),
@@ -65,8 +94,8 @@ void KeyboardInterrupt(Registers& regs) {
   Machine& pc = Pc();
   KeyboardBios& keyboard = pc.keyboard();
   switch (High(regs.ax)) {
-    case 0x00:
-    case 0x10:
+    case kReadKey:
+    case kReadExtendedKey:
       // Waits for a key, sleeping between looks.
       for (;;) {
         pc.PumpInput();
@@ -77,8 +106,8 @@ void KeyboardInterrupt(Registers& regs) {
         pc.NoteInputFoundEmpty();
         SleepOneTick(Wake::kOnInput);
       }
-    case 0x01:
-    case 0x11:
+    case kPeekKey:
+    case kPeekExtendedKey:
       pc.PumpInput();
       if (const std::optional<BiosKey> key = keyboard.PeekKey()) {
         regs.ax = Word(key->scan, key->character);
@@ -88,11 +117,11 @@ void KeyboardInterrupt(Registers& regs) {
         pc.NoteInputFoundEmpty();
       }
       break;
-    case 0x02:
+    case kShiftFlags:
       pc.PumpInput();
       regs.ax = Word(High(regs.ax), static_cast<unsigned>(keyboard.ShiftFlags()));
       break;
-    case 0x12:
+    case kExtendedShiftFlags:
       pc.PumpInput();
       regs.ax = static_cast<int16_t>(keyboard.ShiftFlags());
       break;
@@ -103,7 +132,7 @@ void KeyboardInterrupt(Registers& regs) {
 
 // System services (INT 15h): only the wait.
 void SystemInterrupt(Registers& regs) {
-  if (High(regs.ax) != 0x86) {
+  if (High(regs.ax) != kWait) {
     SetCarry(regs, true);
     return;
   }
@@ -121,19 +150,19 @@ void CallInterrupt(int n, const Registers& in, Registers& out) {
   if (regs.ds == -1) regs.ds = kDefaultDataSegment;
   if (regs.es == -1) regs.es = kDefaultDataSegment;
   switch (n) {
-    case 0x10:
+    case kVideoBios:
       Pc().adapter().VideoInterrupt(regs);
       break;
-    case 0x15:
+    case kSystemServices:
       SystemInterrupt(regs);
       break;
-    case 0x16:
+    case kKeyboardBios:
       KeyboardInterrupt(regs);
       break;
-    case 0x21:
+    case kOperatingSystem:
       DosInterrupt(regs);
       break;
-    case 0x33:
+    case kMouseDriver:
       Pc().PumpInput();
       Pc().mouse().Interrupt(regs);
       break;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/host.h"
 #include "platform/machine/adapter.h"
 #include "platform/machine/clock.h"
-#include "platform/host.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_driver.h"
 
@@ -46,9 +46,6 @@ class Machine {
   void RequestQuit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
   void ThrowIfQuitRequested();
-
-  // A clock for a bare machine (no host): tests set it directly.
-  void SetBareClockMs(int64_t ms) { bare_clock_ms_ = ms; }
 
  private:
   DisplayAdapter adapter_;

@@ -31,9 +31,22 @@ constexpr int kDefaultSpeedX = 8;
 constexpr int kDefaultSpeedY = 16;
 constexpr uint16_t kDefaultTextScreenMask = 0xFFFF;
 constexpr uint16_t kDefaultTextPointerMask = 0x7700;
-// This driver's own function beyond the standard set (which has nothing like it): forget every
-// press and release made so far.
-constexpr uint16_t kForgetButtonsFunction = 0xF0;
+// The driver's functions (AX).
+enum MouseFunction : uint16_t {
+  kReset = 0x00,
+  kShowPointer = 0x01,
+  kHidePointer = 0x02,
+  kReadButtonsAndPosition = 0x03,
+  kSetPosition = 0x04,
+  kSetHorizontalRange = 0x07,
+  kSetVerticalRange = 0x08,
+  kSetGraphicsPointer = 0x09,
+  kSetTextPointer = 0x0A,
+  kSetSpeed = 0x0F,
+  // This driver's own function beyond the standard set (which has nothing like it): forget
+  // every press and release made so far.
+  kForgetButtons = 0xF0,
+};
 
 // The default arrow: 'X' is its black outline, '#' its white body, '.' shows the picture. The
 // outline clears the pixels (screen mask 0, pointer mask 0) and the body sets all their bits
@@ -44,10 +57,6 @@ constexpr std::string_view kArrowRows[16] = {
     "X#######X.......", "X########X......", "X#####XXXXX.....", "X##X##X.........",
     "X#X.X##X........", "XX..X##X........", "X....X##X.......", ".....XXXX.......",
 };
-
-int Clamp(int value, int low, int high) {
-  return std::max(low, std::min(value, high));
-}
 
 int VirtualHeight(const ModeInfo& mode) {
   return mode.graphics ? mode.height : kTextVirtualHeight;
@@ -97,8 +106,8 @@ void MouseDriver::Reset() {
 }
 
 void MouseDriver::ClampToRanges() {
-  x_ = Clamp(x_, min_x_, max_x_);
-  y_ = Clamp(y_, min_y_, max_y_);
+  x_ = std::clamp(x_, min_x_, max_x_);
+  y_ = std::clamp(y_, min_y_, max_y_);
 }
 
 std::pair<double, double> MouseDriver::ScreenOfVirtual(int x, int y) const {
@@ -115,11 +124,11 @@ void MouseDriver::Interrupt(Registers& regs) {
   if (!installed_) {
     // Without a driver the interrupt vector leads nowhere; only the reset's answer is defined:
     // AX = 0, no mouse.
-    if (function == 0) regs.ax = 0;
+    if (function == kReset) regs.ax = 0;
     return;
   }
   switch (function) {
-    case 0x00: {
+    case kReset: {
       const ModeInfo& mode = Pc().adapter().mode();
       show_counter_ = -1;
       min_x_ = 0;
@@ -142,14 +151,14 @@ void MouseDriver::Interrupt(Registers& regs) {
       regs.bx = kButtonCount;
       break;
     }
-    case 0x01:
+    case kShowPointer:
       if (show_counter_ < 0) ++show_counter_;
       break;
-    case 0x02:
+    case kHidePointer:
       // The counter only has to stay far from overflowing; no program hides this often.
       if (show_counter_ > -30000) --show_counter_;
       break;
-    case 0x03: {
+    case kReadButtonsAndPosition: {
       // A press since the last look counts as down, so a click shorter than the program's
       // polling interval is never lost. A press made long before the look, while the program
       // was not watching the mouse (during the help, say), would have gone unseen on the PC;
@@ -163,23 +172,23 @@ void MouseDriver::Interrupt(Registers& regs) {
       regs.dx = static_cast<int16_t>(y_);
       break;
     }
-    case 0x04:
+    case kSetPosition:
       x_ = regs.cx;
       y_ = regs.dx;
       ClampToRanges();
       warp_ = ScreenOfVirtual(x_, y_);
       break;
-    case 0x07:
+    case kSetHorizontalRange:
       min_x_ = std::min<int>(regs.cx, regs.dx);
       max_x_ = std::max<int>(regs.cx, regs.dx);
       ClampToRanges();
       break;
-    case 0x08:
+    case kSetVerticalRange:
       min_y_ = std::min<int>(regs.cx, regs.dx);
       max_y_ = std::max<int>(regs.cx, regs.dx);
       ClampToRanges();
       break;
-    case 0x09: {
+    case kSetGraphicsPointer: {
       const uint8_t* image =
           ResolveFar(static_cast<uint16_t>(regs.es), static_cast<uint16_t>(regs.dx), 64);
       // An address that names no mapped memory leaves the pointer as it was.
@@ -191,16 +200,16 @@ void MouseDriver::Interrupt(Registers& regs) {
       hot_y_ = regs.cx;
       break;
     }
-    case 0x0A:
+    case kSetTextPointer:
       text_pointer_software_ = regs.bx == 0;
       text_screen_mask_ = static_cast<uint16_t>(regs.cx);
       text_pointer_mask_ = static_cast<uint16_t>(regs.dx);
       break;
-    case 0x0F:
+    case kSetSpeed:
       speed_x_ = regs.cx;
       speed_y_ = regs.dx;
       break;
-    case kForgetButtonsFunction:
+    case kForgetButtons:
       // Whatever the buttons did so far was meant for something the program has finished with
       // (the help screen): the latch is emptied, and a button still held counts as up until it
       // is released, so that neither acts on what the program shows next.
@@ -259,8 +268,8 @@ PixelRect MouseDriver::PointerArea() const {
   const ModeInfo& mode = Pc().adapter().mode();
   const PixelRect screen{0, 0, mode.width, mode.height};
   if (!mode.graphics) {
-    const int column = Clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
-    const int row = Clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
+    const int column = std::clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
+    const int row = std::clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
     const int cell_height = mode.height / kTextRows;
     return Intersection(screen, PixelRect{column * 8, row * cell_height, 8, cell_height});
   }
@@ -276,8 +285,8 @@ void MouseDriver::OverlayPointer(Frame& frame) const {
 
   if (!mode.graphics) {
     // The cell under the pointer is drawn again with its character-and-attribute word masked.
-    const int column = Clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
-    const int row = Clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
+    const int column = std::clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
+    const int row = std::clamp(y_ / kTextCellUnits, 0, kTextRows - 1);
     const auto word = static_cast<uint16_t>(adapter.CellAttribute(column, row) << 8 |
                                             adapter.CellCharacter(column, row));
     const auto shown = static_cast<uint16_t>((word & text_screen_mask_) ^ text_pointer_mask_);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/machine/adapter.h"
+#include "platform/runtime/basic.h"
 
 namespace platform {
 
@@ -16,13 +17,6 @@ int64_t ClampCoordinate(int64_t value) {
   // 2^28 keeps those products inside 64 bits. No visible pixel moves for any sensible input.
   constexpr int64_t kLimit = int64_t{1} << 28;
   return std::clamp(value, -kLimit, kLimit);
-}
-
-// floor(numerator / denominator) for a positive denominator.
-int64_t FloorDiv(int64_t numerator, int64_t denominator) {
-  int64_t quotient = numerator / denominator;
-  if ((numerator % denominator != 0) && (numerator < 0)) --quotient;
-  return quotient;
 }
 
 // Eight bytes from `bytes` with a zero byte where they equal the bytes of `pattern`: the high

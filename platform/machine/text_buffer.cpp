@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "platform/machine/adapter.h"
-#include "platform/runtime/basic.h"
 #include "platform/machine/rom_font.h"
+#include "platform/runtime/cp866.h"
 
 namespace platform {
 
 namespace {
 
 // The character cell height of the text grid in each graphics mode.
-int CellHeight(int mode) {
+int CellHeight(ScreenMode mode) {
   switch (mode) {
-    case 9:
+    case ScreenMode::kEga:
       return 14;
-    case 12:
+    case ScreenMode::kVga:
       return 16;
     default:
       return 8;
@@ -28,20 +28,6 @@ uint8_t RomGlyphRow(uint8_t code, int row, int cell_height) {
   const uint8_t* glyph = &kRomFont8x16[static_cast<std::size_t>(code) * 16];
   if (cell_height == 8) return static_cast<uint8_t>(glyph[2 * row] | glyph[2 * row + 1]);
   return glyph[row];
-}
-
-void AppendUtf8(std::string& out, char32_t code_point) {
-  const auto cp = static_cast<uint32_t>(code_point);
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace

@@ -11,23 +11,46 @@ namespace platform {
 
 namespace {
 
-// The program's mode number of a BIOS video mode, or -1 for a mode this adapter lacks.
-int ModeOfVideoMode(int video_mode) {
+// The screen mode of a BIOS video mode, or nothing for a mode this adapter lacks.
+std::optional<ScreenMode> ModeOfVideoMode(int video_mode) {
   switch (video_mode) {
     case 0x03:
-      return 0;
+      return ScreenMode::kText;
     case 0x0D:
-      return 7;
+      return ScreenMode::kEgaLowRes;
     case 0x10:
-      return 9;
+      return ScreenMode::kEga;
     case 0x12:
-      return 12;
+      return ScreenMode::kVga;
     case 0x13:
-      return 13;
+      return ScreenMode::kVga256;
     default:
-      return -1;
+      return std::nullopt;
   }
 }
+
+// The video BIOS functions (AH).
+enum VideoFunction : uint8_t {
+  kSetMode = 0x00,
+  kSetCursorShape = 0x01,
+  kSetCursorPosition = 0x02,
+  kReadCursor = 0x03,
+  kWriteCharacter = 0x09,
+  kGetMode = 0x0F,
+  kCharacterGenerator = 0x11,
+};
+
+// The character generator's subfunctions (AL); each load also has a form 10h higher that
+// recomputes the text rows, which here are always 25.
+enum FontSubfunction : uint8_t {
+  kLoadUserFont = 0x00,
+  kLoadRomFont8x14 = 0x01,
+  kSelectFontBlock = 0x03,
+  kLoadRomFont8x16 = 0x04,
+  kLoadUserFontRecalculating = 0x10,
+  kLoadRomFont8x14Recalculating = 0x11,
+  kLoadRomFont8x16Recalculating = 0x14,
+};
 
 // The tallest glyph a character generator slot holds.
 constexpr int kMaxGlyphHeight = 32;
@@ -37,30 +60,31 @@ constexpr int kMaxGlyphHeight = 32;
 void DisplayAdapter::VideoInterrupt(Registers& regs) {
   const uint8_t function = High(regs.ax);
   switch (function) {
-    case 0x00: {
+    case kSetMode: {
       // Bit 7 of AL asks to keep the video memory; this adapter always clears it.
-      const int mode = ModeOfVideoMode(Low(regs.ax) & 0x7F);
-      if (mode >= 0) SetMode(mode);
+      if (const std::optional<ScreenMode> mode = ModeOfVideoMode(Low(regs.ax) & 0x7F)) {
+        SetMode(*mode);
+      }
       break;
     }
-    case 0x01:
+    case kSetCursorShape:
       if (!graphics()) BiosSetCursorShape(regs);
       break;
-    case 0x02:
+    case kSetCursorPosition:
       if (!graphics()) BiosSetCursorPosition(regs);
       break;
-    case 0x03:
+    case kReadCursor:
       BiosReadCursor(regs);
       break;
-    case 0x09:
+    case kWriteCharacter:
       if (!graphics()) BiosWriteCharacter(regs);
       break;
-    case 0x0F:
+    case kGetMode:
       regs.ax = Word(static_cast<unsigned>(mode_info_.width / 8),
                      static_cast<unsigned>(mode_info_.video_mode));
       regs.bx = Word(0, Low(regs.bx));  // the active display page is always 0
       break;
-    case 0x11:
+    case kCharacterGenerator:
       if (!graphics()) BiosFontService(regs);
       break;
     default:
@@ -130,8 +154,8 @@ void DisplayAdapter::BiosFontService(const Registers& regs) {
   // This adapter has one font block; loads into the others have nowhere to go.
   const int block = Low(regs.bx);
   switch (subfunction) {
-    case 0x00:
-    case 0x10: {
+    case kLoadUserFont:
+    case kLoadUserFontRecalculating: {
       const int height = High(regs.bx);
       const int count = static_cast<uint16_t>(regs.cx);
       const int first = static_cast<uint16_t>(regs.dx);
@@ -154,15 +178,15 @@ void DisplayAdapter::BiosFontService(const Registers& regs) {
       MarkAllChanged();
       break;
     }
-    case 0x01:
-    case 0x11:
+    case kLoadRomFont8x14:
+    case kLoadRomFont8x14Recalculating:
       if (block == 0) LoadRomFont(14);
       break;
-    case 0x04:
-    case 0x14:
+    case kLoadRomFont8x16:
+    case kLoadRomFont8x16Recalculating:
       if (block == 0) LoadRomFont(16);
       break;
-    case 0x03:
+    case kSelectFontBlock:
       // Both halves of the attribute set already draw from block 0, the only block there is.
       MarkAllChanged();
       break;

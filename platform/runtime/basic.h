@@ -24,7 +24,9 @@ void MidAssign(std::string& target, int start, const std::string& replacement);
 // Decimal text: " 42", "-5", " 2.5"; whole reals carry no decimal point.
 std::string Str(double value);
 std::string Str(int64_t value);
-inline std::string Str(int value) { return Str(static_cast<int64_t>(value)); }
+inline std::string Str(int value) {
+  return Str(static_cast<int64_t>(value));
+}
 // Str without its leading sign space (negative numbers keep the minus sign).
 std::string StrTrimmed(int64_t value);
 
@@ -35,22 +37,20 @@ double Val(const std::string& text);
 
 // Real to integer, ties to even. Values outside the signed 32-bit range give no result.
 std::optional<int32_t> RoundToInt32(double value);
-// Same, but a value outside the 16-bit/32-bit range is runtime error 6-free: it raises the
-// illegal-argument error, which is what every caller inside the platform needs.
-int32_t RoundToInt32OrRaise(double value);
+// Division rounded toward minus infinity: the quotient whose cell a negative position falls into,
+// where the language's own division truncates toward zero.
+template <typename Integer>
+constexpr Integer FloorDiv(Integer value, Integer divisor) {
+  const Integer quotient = value / divisor;
+  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? static_cast<Integer>(quotient - 1)
+                                                                : quotient;
+}
+
 // Nearest pixel (ties to even) for the drawing primitives; saturates instead of failing.
 int RoundToPixel(double value);
 
 // Little-endian two-byte string <-> 16-bit integer.
 std::string IntToTwoBytes(int16_t value);
 int16_t TwoBytesToInt(const std::string& two_bytes);
-
-// The code page 866 text of a UTF-8 string, for tables kept readable in the source. Characters
-// that code page 866 cannot show become '?'.
-std::string Cp866FromUtf8(const std::string& utf8);
-std::string Utf8FromCp866(const std::string& cp866);
-// The Unicode code point that a code page 866 byte stands for (the graphic forms of 1..31 and
-// 127 included, as the display font shows them).
-char32_t UnicodeOfCp866(unsigned char code);
 
 }  // namespace platform

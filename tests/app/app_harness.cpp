@@ -9,6 +9,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/runtime/traps.h"
 #include "tinto/program.h"
 

@@ -1,9 +1,9 @@
 // The harness itself: a check queued after the program has ended must fail the test, or a test
 // could pass without ever looking at the screen.
+#include "tests/app/app_harness.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-
-#include "tests/app/app_harness.h"
 
 namespace {
 

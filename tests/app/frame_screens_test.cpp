@@ -27,7 +27,7 @@ class WatchingHost : public platform::HeadlessHost {
  public:
   void Sleep(int64_t deadline_ms, platform::Wake wake, bool input_found_empty) override {
     platform::DisplayAdapter& adapter = platform::Pc().adapter();
-    if (adapter.mode().mode == 13) {
+    if (platform::CurrentScreenMode() == 13) {
       const int32_t blue = adapter.PaletteEntry(1);
       if (blue_levels.empty() || blue_levels.back() != blue / 65536) {
         blue_levels.push_back(blue / 65536);
@@ -81,7 +81,7 @@ TEST(StartupScreen, FadesThePictureInAndOutAndLeavesACleanScreen) {
   EXPECT_GE(host.elapsed_ms(), 6200);
 
   const platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  EXPECT_EQ(adapter.mode().mode, 13);
+  EXPECT_EQ(platform::CurrentScreenMode(), 13);
   EXPECT_TRUE(app_test::AllPixels(0, 0, 319, 199, 0));
   EXPECT_EQ(adapter.PaletteEntry(1), 3 * 65536);
   EXPECT_EQ(adapter.PaletteEntry(14), 3 * 257);
@@ -99,7 +99,7 @@ TEST(ExitRoutine, LeavesACleanTextScreen) {
   run.Keys("<Alt+H><Esc>");
   EXPECT_EQ(run.Run(), 0);
   const platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  EXPECT_EQ(adapter.mode().mode, 0);
+  EXPECT_EQ(platform::CurrentScreenMode(), 0);
   for (const std::string& line : adapter.TextScreenUtf8()) {
     EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << line;
   }
@@ -125,7 +125,7 @@ TEST(ErrorRoutine, ReportsTheErrorOnACleanTextScreenAndEnds) {
     });
     EXPECT_EQ(status, 1);
     const platform::DisplayAdapter& adapter = platform::Pc().adapter();
-    EXPECT_EQ(adapter.mode().mode, 0);
+    EXPECT_EQ(platform::CurrentScreenMode(), 0);
     const std::vector<std::string> lines = adapter.TextScreenUtf8();
     EXPECT_EQ(lines[0].substr(0, lines[0].find_last_not_of(' ') + 1), c.first_line);
     EXPECT_EQ(lines[1].substr(0, lines[1].find_last_not_of(' ') + 1), "Program abort");

@@ -36,14 +36,14 @@ const std::string kFirstShortLine = Cp("     На экран выведены 25
 const std::string kLastShortLine = Cp("жить на 4 (и при желании прибавить 3).");
 
 void ExpectEgaHelp() {
-  EXPECT_EQ(platform::Pc().adapter().mode().mode, 9);
+  EXPECT_EQ(platform::CurrentScreenMode(), 9);
   EXPECT_TRUE(ShowsStrokes({{kFirstLine, 33, 13}}, 0, 8, 639, 17));
   EXPECT_TRUE(ShowsStrokes({{kLastLongLine, 33, 313}}, 0, 308, 639, 317));
   EXPECT_TRUE(AllPixels(0, 318, 639, 349, 15));
 }
 
 void ExpectVgaHelp() {
-  EXPECT_EQ(platform::Pc().adapter().mode().mode, 12);
+  EXPECT_EQ(platform::CurrentScreenMode(), 12);
   EXPECT_TRUE(ShowsText(2, 2, kFirstLine, 0, 15));
   EXPECT_TRUE(ShowsText(32, 2, kLastLongLine, 0, 15));
   EXPECT_TRUE(AllPixels(0, 0, 639, 13, 15));
@@ -51,7 +51,7 @@ void ExpectVgaHelp() {
 }
 
 void Expect256Help() {
-  EXPECT_EQ(platform::Pc().adapter().mode().mode, 13);
+  EXPECT_EQ(platform::CurrentScreenMode(), 13);
   EXPECT_TRUE(ShowsStrokes({{kFirstShortLine, 3, 3}}, 0, 0, 319, 6));
   EXPECT_TRUE(ShowsStrokes({{kLastShortLine, 3, 195}}, 0, 192, 319, 199));
   // Only the short lines are shown: nothing of the long help reaches beyond them.
@@ -194,7 +194,7 @@ TEST(HelpScreen, ClicksMadeDuringTheHelpAreForgotten) {
     run.Keys("<Space>");
     c.after_help(run);
     run.Check([&] {
-      EXPECT_EQ(platform::Pc().adapter().mode().mode, c.mode);
+      EXPECT_EQ(platform::CurrentScreenMode(), c.mode);
       EXPECT_TRUE(SameSnapshot(before, TakeSnapshot(), {0, 0, 3, 0}));
     });
     EXPECT_EQ(run.Run(), 0);
@@ -208,7 +208,7 @@ TEST(HelpScreen, F1BeforeTheFirstScreenDoesNothing) {
   run.machine.TypeAhead(platform::PcKey::kF1);
   run.machine.TypeAhead(platform::PcKey::kRight);
   run.Check([&] {
-    EXPECT_EQ(platform::Pc().adapter().mode().mode, 9);
+    EXPECT_EQ(platform::CurrentScreenMode(), 9);
     EXPECT_TRUE(ShowsText(25, 34, Cp("<F1> - помощь")));
     EXPECT_TRUE(ShowsText(12, 12, "\xFB"));
     EXPECT_EQ(PaletteAt(1), 1) << "the key typed ahead was not discarded";
@@ -225,7 +225,7 @@ TEST(HelpScreen, F1BeforeTheFirstScreenDoesNothing) {
   platform::KeyTrapOn(1);
   EXPECT_NO_THROW(tinto::HelpScreen());
   EXPECT_TRUE(platform::KeyTrapIsOn(1));
-  EXPECT_EQ(platform::Pc().adapter().mode().mode, 0);
+  EXPECT_EQ(platform::CurrentScreenMode(), 0);
   tinto::ResetProgramState();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/machine/display.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/basic.h"
@@ -54,7 +55,7 @@ int32_t WithOffsets(int entry, int red, int green, int blue) {
 }
 
 void ExpectPalette(int red, int green, int blue) {
-  ASSERT_EQ(platform::Pc().adapter().mode().mode, 13);
+  ASSERT_EQ(platform::CurrentScreenMode(), 13);
   for (int entry = 0; entry <= 255; ++entry) {
     EXPECT_EQ(PaletteAt(entry), WithOffsets(entry, red, green, blue)) << "entry " << entry;
   }
@@ -347,7 +348,7 @@ struct LabelCase {
 
 TEST(Screen256, EveryLabelActsAsItsKey) {
   const auto mode_is = [](int mode) {
-    return [mode] { EXPECT_EQ(platform::Pc().adapter().mode().mode, mode); };
+    return [mode] { EXPECT_EQ(platform::CurrentScreenMode(), mode); };
   };
   const auto offsets = [](int r, int g, int b) {
     return [r, g, b] {
@@ -403,7 +404,7 @@ TEST(Screen256, DirectEnds) {
     run.Keys("<Right>");
     EXPECT_EQ(run.Run(), 0);
     EXPECT_TRUE(run.EndedEarly());
-    EXPECT_EQ(platform::Pc().adapter().mode().mode, 0);
+    EXPECT_EQ(platform::CurrentScreenMode(), 0);
   }
 }
 

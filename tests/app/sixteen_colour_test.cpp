@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/basic.h"
 #include "tests/app/app_harness.h"
@@ -62,8 +63,7 @@ const int32_t kVgaDefaults[16] = {0,       2752512, 10752, 2763264, 42, 2752554,
 // Checks the mode, the palette, the three bars with their read-outs, the number column and the
 // mark of the current component.
 void ExpectScreen(Screen screen, Levels levels, int current, int32_t sample = 0) {
-  const platform::DisplayAdapter& adapter = platform::Pc().adapter();
-  ASSERT_EQ(adapter.mode().mode, screen == Screen::kEga ? 9 : 12);
+  ASSERT_EQ(platform::CurrentScreenMode(), screen == Screen::kEga ? 9 : 12);
   const std::array<int32_t, 8> mixtures = Mixtures(screen, levels);
   const int32_t* defaults = screen == Screen::kEga ? kEgaDefaults : kVgaDefaults;
   // The interface's own entries never change; entry 8 is the sample of the editing mode.
@@ -298,7 +298,7 @@ TEST(SixteenColourScreens, WaysOut) {
     run.Keys("<Right>");
     EXPECT_EQ(run.Run(), 0);
     EXPECT_TRUE(run.EndedEarly());
-    EXPECT_EQ(platform::Pc().adapter().mode().mode, 0);
+    EXPECT_EQ(platform::CurrentScreenMode(), 0);
   }
 }
 
@@ -307,7 +307,7 @@ TEST(SixteenColourScreens, ClosingTheWindowLeavesThroughTheExitRoutine) {
   run.Keys("<Right>");
   EXPECT_EQ(run.Run(), 0);
   EXPECT_FALSE(run.EndedEarly());
-  EXPECT_EQ(platform::Pc().adapter().mode().mode, 0);
+  EXPECT_EQ(platform::CurrentScreenMode(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "tests/app/app_harness.h"
 #include "tinto/program.h"
 #include "tinto/state.h"

@@ -13,6 +13,7 @@
 
 #include "font/load_text_font.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"

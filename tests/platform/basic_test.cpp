@@ -1,4 +1,5 @@
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 
 #include <gtest/gtest.h>
 

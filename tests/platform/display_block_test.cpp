@@ -7,19 +7,13 @@
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
 using platform::Pc;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 // Every pixel of the screen in row order.
 std::vector<int> Screen() {

@@ -8,20 +8,14 @@
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
 using platform::LineKind;
 using platform::Pc;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 // The pixels of colour `attribute` on the whole screen.
 std::vector<std::pair<int, int>> PixelsOf(int attribute) {

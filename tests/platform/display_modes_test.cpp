@@ -10,19 +10,13 @@
 #include "platform/runtime/errors.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
 using platform::Pc;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 constexpr int32_t Colour(int r, int g, int b) {
   return r + 256 * g + 65536 * b;

@@ -12,20 +12,14 @@
 #include "platform/runtime/basic.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/memory.h"
+#include "tests/support/error_of.h"
 
 namespace {
 
 using platform::Pc;
 using Point = std::pair<int, int>;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 Point Cursor() {
   const auto& adapter = Pc().adapter();

@@ -64,7 +64,7 @@ class DriverTest : public ::testing::Test {
   // A screen of one colour in the given mode, the driver reset for it.
   static void Screen(int mode, int colour) {
     platform::DisplayAdapter& adapter = platform::Pc().adapter();
-    adapter.SetMode(mode);
+    adapter.SetMode(*platform::ScreenModeOf(mode));
     for (int y = 0; y < adapter.mode().height; ++y) {
       for (int x = 0; x < adapter.mode().width; ++x) {
         adapter.SetPixel(x, y, static_cast<uint8_t>(colour));
@@ -269,7 +269,7 @@ TEST_F(DriverTest, ScreenPixelsAndDriverCoordinatesInEveryMode) {
       {0, 100, 200, 100, 100, 100, 200}, {0, 17, 15, 17, 7, 17, 14},
   };
   for (const ModeCase& c : cases) {
-    platform::Pc().adapter().SetMode(c.mode);
+    platform::Pc().adapter().SetMode(*platform::ScreenModeOf(c.mode));
     Call(0);
     Mouse().HostMoveTo(c.screen_x, c.screen_y);
     EXPECT_EQ(Position(), std::make_pair(c.x, c.y)) << "mode " << c.mode << " " << c.screen_x;

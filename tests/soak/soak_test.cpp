@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/display.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/traps.h"
@@ -163,7 +164,7 @@ class Soak {
   }
 
   void Check() {
-    const int mode = platform::Pc().adapter().mode().mode;
+    const int mode = platform::CurrentScreenMode();
     ++checks_by_mode_[mode];
     std::vector<int> entries = {0, 9, 10, 11, 12, 13, 14, 15};
     if (mode == 13) entries = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};

@@ -15,6 +15,7 @@
 #include "font/load_text_font.h"
 #include "grap/draw_vector_text.h"
 #include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "platform/machine/display.h"
 #include "tests/text/text_fixture.h"
 

@@ -8,19 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// Milliseconds from `now_ms` to `deadline_ms` on a clock that goes back to 0 at midnight. A
-// deadline just past midnight is smaller than the time now, so the difference is taken modulo a
-// day; a deadline less than half a day behind is one the program has already passed.
-int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
-  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
-  if (delta < 0) delta += kMillisecondsPerDay;
-  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
-}
-
-}  // namespace
-
 HeadlessHost::HeadlessHost(int64_t start_ms) : start_ms_(start_ms), now_ms_(start_ms) {}
 
 void HeadlessHost::Sleep(int64_t deadline_ms, Wake wake, bool input_found_empty) {

@@ -81,7 +81,7 @@ bool WritePaletteFile(const std::string& path, std::string& error) {
 bool WriteTextScreenFile(const std::string& path, std::string& error) {
   if (Pc().adapter().graphics()) {
     error = path + ": the screen is in graphics mode " +
-            std::to_string(Pc().adapter().mode().mode) + ", not in text mode";
+            std::to_string(static_cast<int>(Pc().adapter().mode().mode)) + ", not in text mode";
     return false;
   }
   return WriteLines(path, Pc().adapter().TextScreenUtf8(), error);

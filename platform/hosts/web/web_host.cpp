@@ -405,7 +405,7 @@ void WebHost::State::Refresh() {
 // The status line is made again only when what it tells changed, not on every wait.
 void WebHost::State::UpdateStatus() {
   const KeyToggles& toggles = Pc().keyboard().toggles();
-  const StatusInputs inputs{Pc().adapter().mode().mode, toggles.scroll_lock, toggles.insert,
+  const StatusInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock, toggles.insert,
                             copy_format};
   if (status_inputs == inputs) return;
   status_inputs = inputs;

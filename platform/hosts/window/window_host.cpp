@@ -61,12 +61,6 @@ bool CursorBlinkOn(int64_t now_ms) {
   return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
-int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
-  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
-  if (delta < 0) delta += kMillisecondsPerDay;
-  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
-}
-
 bool IsModifierKey(PcKey key) {
   switch (key) {
     case PcKey::kLeftShift:
@@ -510,7 +504,7 @@ void WindowHost::State::UpdatePointer() {
 // it is made again only when one of them changed, not on every poll of the program.
 void WindowHost::State::UpdateTitleIfItMayHaveChanged() {
   const KeyToggles& toggles = Pc().keyboard().toggles();
-  const TitleInputs inputs{Pc().adapter().mode().mode, toggles.scroll_lock, toggles.insert,
+  const TitleInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock, toggles.insert,
                            copy_format, message_until_ms};
   const bool message_ran_out = !message.empty() && SDL_GetTicks64() >= message_until_ms;
   if (inputs == title_inputs && !message_ran_out) return;
