@@ -112,12 +112,6 @@ bool CursorBlinkOn(int64_t now_ms) {
   return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
-int64_t MillisecondsUntil(int64_t now_ms, int64_t deadline_ms) {
-  int64_t delta = (deadline_ms - now_ms) % kMillisecondsPerDay;
-  if (delta < 0) delta += kMillisecondsPerDay;
-  return delta > kMillisecondsPerDay / 2 ? 0 : delta;
-}
-
 KeyMods ModsOf(const EmscriptenKeyboardEvent& event) {
   KeyMods mods;
   mods.shift = event.shiftKey != 0;
@@ -405,8 +399,8 @@ void WebHost::State::Refresh() {
 // The status line is made again only when what it tells changed, not on every wait.
 void WebHost::State::UpdateStatus() {
   const KeyToggles& toggles = Pc().keyboard().toggles();
-  const StatusInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock, toggles.insert,
-                            copy_format};
+  const StatusInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock,
+                            toggles.insert, copy_format};
   if (status_inputs == inputs) return;
   status_inputs = inputs;
   PageStatus(ScreenDisplayName(Pc().adapter().mode()).c_str(), inputs.scroll_lock ? 1 : 0,

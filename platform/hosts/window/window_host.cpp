@@ -504,8 +504,8 @@ void WindowHost::State::UpdatePointer() {
 // it is made again only when one of them changed, not on every poll of the program.
 void WindowHost::State::UpdateTitleIfItMayHaveChanged() {
   const KeyToggles& toggles = Pc().keyboard().toggles();
-  const TitleInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock, toggles.insert,
-                           copy_format, message_until_ms};
+  const TitleInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock,
+                           toggles.insert, copy_format, message_until_ms};
   const bool message_ran_out = !message.empty() && SDL_GetTicks64() >= message_until_ms;
   if (inputs == title_inputs && !message_ran_out) return;
   title_inputs = inputs;
