@@ -45,7 +45,9 @@ void RemoveScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const bool cleanup_registered = std::atexit(RemoveScratch) == 0;
+  // The folder is made before its removal is registered, so that it still exists (it is
+  // destroyed in the reverse order) when the removal runs at exit.
+  static const bool cleanup_registered = !Scratch().empty() && std::atexit(RemoveScratch) == 0;
   (void)cleanup_registered;
 
   const std::string script(reinterpret_cast<const char*>(data), size);
