@@ -13,6 +13,7 @@
 #include "platform/hosts/headless/replay_run.h"
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/session.h"
 #include "platform/runtime/traps.h"
 #include "tinto/procedures.h"
 #include "tinto/program.h"
@@ -25,8 +26,7 @@ namespace {
 // the whole palette loaded, the offset read-outs and the colour read-out redrawn.
 void BM_Recolour256(benchmark::State& state) {
   platform::Pc().AttachHost(nullptr);
-  platform::Pc().Reset();
-  platform::ResetTraps();
+  platform::ResetVirtualPc();
   tinto::ResetProgramState();
   tinto::AllocateAndFillTables();
   platform::SetScreenMode(13);

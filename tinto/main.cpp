@@ -26,8 +26,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tinto: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  platform::Pc().AttachHost(&host);
-  const int status = platform::RunProgram(tinto::Program);
-  platform::Pc().AttachHost(nullptr);
-  return status;
+  const platform::AttachedHost attached(host);
+  return platform::RunProgram(tinto::Program);
 }

@@ -67,4 +67,22 @@ inline Machine& Pc() {
   return machine;
 }
 
+// Attaches a host to the machine for as long as this object lives, and puts back the host that
+// was attached before (usually none) however the scope ends, an exception included, so that the
+// machine never keeps a host that is gone.
+class AttachedHost {
+ public:
+  explicit AttachedHost(Host& host, Machine& machine = Pc())
+      : machine_(machine), previous_(machine.host()) {
+    machine_.AttachHost(&host);
+  }
+  ~AttachedHost() { machine_.AttachHost(previous_); }
+  AttachedHost(const AttachedHost&) = delete;
+  AttachedHost& operator=(const AttachedHost&) = delete;
+
+ private:
+  Machine& machine_;
+  Host* previous_;
+};
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/session.h"
 #include "platform/runtime/traps.h"
 #include "tinto/program.h"
 
@@ -88,16 +89,16 @@ void QueueEvents(const uint8_t* data, std::size_t size, platform::HeadlessHost& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  platform::Machine& pc = platform::Pc();
-  pc.Reset();
-  platform::ResetTraps();
+  platform::ResetVirtualPc();
   platform::HeadlessHost host;
   QueueEvents(data, size, host);
   // When the input runs out the window is closed, as at the end of a replay script.
   host.SetWhenDry(platform::HeadlessHost::WhenDry::kQuit);
-  pc.AttachHost(&host);
-  const int status = platform::RunProgram(tinto::ProgramWithoutStartupScreen);
-  pc.AttachHost(nullptr);
+  int status = 0;
+  {
+    const platform::AttachedHost attached(host);
+    status = platform::RunProgram(tinto::ProgramWithoutStartupScreen);
+  }
   // A status other than 0 means the program met a runtime error: that is a fault to report.
   if (status != 0) std::abort();
   return 0;

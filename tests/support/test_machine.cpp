@@ -1,29 +1,25 @@
 #include "tests/support/test_machine.h"
 
 #include "platform/machine/machine.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/memory.h"
-#include "platform/runtime/traps.h"
+#include "platform/runtime/session.h"
 
 namespace testing_support {
 
 using platform::PcKey;
 
 TestMachine::TestMachine(int64_t start_ms) : host(start_ms) {
-  platform::Pc().Reset();
-  platform::ResetTraps();
-  platform::SetFreeMemoryForTesting(-1, -1);
-  platform::CloseAllFiles();
+  platform::ResetVirtualPc();
   // Code that waits for more input than a test queued must not wait forever: a dry queue ends
   // the run as a closed window would.
   host.SetWhenDry(platform::HeadlessHost::WhenDry::kQuit);
-  platform::Pc().AttachHost(&host);
+  attached_.emplace(host);
 }
 
+// The host lets go first; then nothing the test left (open files, lowered memory figures) stays
+// for the next one.
 TestMachine::~TestMachine() {
-  platform::Pc().AttachHost(nullptr);
-  platform::SetFreeMemoryForTesting(-1, -1);
-  platform::CloseAllFiles();
+  attached_.reset();
+  platform::ResetVirtualPc();
 }
 
 void TestMachine::Key(PcKey key, platform::KeyMods mods) {

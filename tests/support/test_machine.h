@@ -3,10 +3,12 @@
 // queued on `host` are handed over one at a time whenever the code waits for input.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 
 namespace testing_support {
 
@@ -26,6 +28,9 @@ class TestMachine {
   void Button(platform::MouseButton button, platform::ButtonState state);
   // Puts a key straight into the BIOS queue (typed ahead, before the code under test runs).
   void TypeAhead(platform::PcKey key, platform::KeyMods mods = {});
+
+ private:
+  std::optional<platform::AttachedHost> attached_;
 };
 
 }  // namespace testing_support

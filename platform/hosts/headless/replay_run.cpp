@@ -9,6 +9,7 @@
 
 #include "platform/hosts/export/output_file.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/session.h"
 #include "platform/runtime/traps.h"
 
 namespace platform {
@@ -115,10 +116,7 @@ int RunReplay(const std::string& script_text, const std::string& output_dir,
 
 int RunReplaySteps(const std::vector<ReplayStep>& steps, const std::string& output_dir,
                    const std::function<void()>& program, std::string& error) {
-  Machine& pc = Pc();
-  Host* const previous_host = pc.host();
-  pc.Reset();
-  ResetTraps();
+  ResetVirtualPc();
 
   HeadlessHost host;
   std::optional<std::pair<int, std::string>> failure;
@@ -130,12 +128,7 @@ int RunReplaySteps(const std::vector<ReplayStep>& steps, const std::string& outp
 
   // The host lives on this function's stack, so the machine must let go of it however the run
   // ends, an exception that the program runner does not catch included.
-  struct HostAttachment {
-    Machine& machine;
-    Host* previous;
-    ~HostAttachment() { machine.AttachHost(previous); }
-  } attachment{pc, previous_host};
-  pc.AttachHost(&host);
+  const AttachedHost attached(host);
   const int status = RunProgram(program);
 
   if (failure) {

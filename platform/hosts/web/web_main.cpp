@@ -8,9 +8,11 @@
 int main() {
   platform::WebHost host;
   host.Open();
-  platform::Pc().AttachHost(&host);
-  const int status = platform::RunProgram(tinto::Program);
-  platform::Pc().AttachHost(nullptr);
+  int status = 0;
+  {
+    const platform::AttachedHost attached(host);
+    status = platform::RunProgram(tinto::Program);
+  }
   host.Close(status);
   return status;
 }
