@@ -633,6 +633,8 @@ def run_session(args, work):
                      else ["%dx%d" % screen[:2]])
             failures.check(not wrong, "the saved screen differs from the program's: %s"
                            % wrong[:3])
+            print("saved " + ", ".join("%s %d bytes" % (name, os.path.getsize(
+                os.path.join(downloads, name))) for name in shots), flush=True)
             large = read_png(open(os.path.join(downloads, shots[1]), "rb").read())
             failures.check(large[:2] == (1280, 960), "the enlargement is %dx%d" % large[:2])
 

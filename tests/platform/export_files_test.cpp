@@ -384,26 +384,39 @@ TEST(ExportScreenshot, RefusesAPictureWithoutPixels) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(png.empty());
   error.clear();
-  EXPECT_FALSE(platform::EncodeIndexedPngStored(Frame{}, PixelsPerUnit{}, png, error));
+  EXPECT_FALSE(platform::EncodeIndexedPngBuiltIn(Frame{}, PixelsPerUnit{}, png, error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(png.empty());
 }
 
-// The encoder of the builds without the compression library: a small picture fits one stored
-// block, an enlarged screenshot needs many, and the reader must get every pixel and chunk back.
-TEST(ExportScreenshot, StoredPixelsReadBackAsTheyWereWithoutTheCompressionLibrary) {
+// The encoder of the builds without the compression library: the screen and its enlargement,
+// whose repeats reach across rows and to the farthest distance, must read back pixel for pixel.
+TEST(ExportScreenshot, TheBuiltInEncodersPixelsReadBackAsTheyWere) {
   testing_support::TestMachine machine;
   platform::SetScreenMode(13);
   platform::SetPaletteEntry(255, 1 + 256 * 2 + 65536 * 3);
   const Frame screen = MarkedScreen(13, 255);
-  for (const Frame& frame : {screen, platform::EnlargeFrame(screen)}) {
+  // Every byte value, in runs of every length up to past the longest repeat, some of them copies
+  // of runs far back: all literal and length codes and many distances.
+  Frame mixed = screen;
+  uint32_t seed = 12345;
+  for (std::size_t at = 0; at < mixed.pixels.size();) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t run = 1 + (seed >> 16) % 300;
+    const auto value = static_cast<uint8_t>(seed >> 8);
+    const bool copy = (seed >> 30) == 0 && at > 40000;
+    for (std::size_t i = 0; i < run && at < mixed.pixels.size(); ++i, ++at) {
+      mixed.pixels[at] = copy ? mixed.pixels[at - 32000] : value;
+    }
+  }
+  for (const Frame& frame : {screen, platform::EnlargeFrame(screen), mixed}) {
     SCOPED_TRACE(frame.width);
     std::vector<uint8_t> png;
     std::string error;
-    ASSERT_TRUE(platform::EncodeIndexedPngStored(frame, PixelsPerUnit{6, 5}, png, error)) << error;
+    ASSERT_TRUE(platform::EncodeIndexedPngBuiltIn(frame, PixelsPerUnit{6, 5}, png, error)) << error;
     ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    const std::string path = folder.File("stored.png");
+    const std::string path = folder.File("built-in.png");
     {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(png.data()),

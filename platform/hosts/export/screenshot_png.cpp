@@ -106,7 +106,7 @@ Frame EnlargeFrame(const Frame& frame) {
 #ifdef TINTO_NO_LIBPNG
 bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,
                       std::vector<uint8_t>& png_bytes, std::string& error) {
-  return EncodeIndexedPngStored(frame, pixels_per_unit, png_bytes, error);
+  return EncodeIndexedPngBuiltIn(frame, pixels_per_unit, png_bytes, error);
 }
 #else
 bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit,

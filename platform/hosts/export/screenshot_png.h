@@ -32,10 +32,10 @@ Frame EnlargeFrame(const Frame& frame);
 // frame has no pixels or the encoder fails.
 bool EncodeIndexedPng(const Frame& frame, PixelsPerUnit pixels_per_unit, std::vector<uint8_t>& png,
                       std::string& error);
-// The same file with the pixels stored uncompressed, for builds without the compression library
-// (the web page, whose EncodeIndexedPng is this one).
-bool EncodeIndexedPngStored(const Frame& frame, PixelsPerUnit pixels_per_unit,
-                            std::vector<uint8_t>& png, std::string& error);
+// The same file made by the program's own encoder, for builds without the compression library
+// (the web page, whose EncodeIndexedPng is this one); its files are somewhat larger.
+bool EncodeIndexedPngBuiltIn(const Frame& frame, PixelsPerUnit pixels_per_unit,
+                             std::vector<uint8_t>& png, std::string& error);
 
 // Writes the frame as tinto-<tag>-screen[-N].png and its enlargement beside it as
 // tinto-<tag>-screen[-N]-WxH.png into `dir`, never over an existing file.
