@@ -472,6 +472,20 @@ def lit_outside(shot, place):
     return lit
 
 
+def uniform_point(picture, x, y):
+    """The point nearest (x, y) whose 5x5 neighbourhood has one colour, so that the pointer's
+    rounding to whole page pixels cannot take it to another colour."""
+    width, height, rgb = picture
+    for radius in range(0, 40):
+        for py in range(max(2, y - radius), min(height - 2, y + radius + 1)):
+            for px in range(max(2, x - radius), min(width - 2, x + radius + 1)):
+                colour = rgb[3 * (py * width + px):3 * (py * width + px) + 3]
+                if all(rgb[3 * ((py + dy) * width + px + dx):3 * ((py + dy) * width + px + dx) + 3]
+                       == colour for dy in range(-2, 3) for dx in range(-2, 3)):
+                    return px, py
+    raise AssertionError("no point of one colour near (%d, %d)" % (x, y))
+
+
 def click(browser, place, step):
     width, height = SCREEN_SIZES[step["screen"]]
     x = place["x"] + (step["x"] + 0.5) * place["width"] / width
@@ -575,21 +589,28 @@ def run_session(args, work):
                 failures.check(lit_outside(shot, place) == 0, name + ": the bars are not black")
                 print("shot %s: %d pixels sampled" % (name, sampled), flush=True)
 
-        # The colour under the pointer, copied in the format the status line names (#RRGGBB).
+        # The colour at a point, copied with the middle button in the format the status line
+        # names (#RRGGBB). The press comes without a move before it, so that the program cannot
+        # move its cursor bar under the pointer before the copy.
         width, height, rgb = reference
-        x, y = 250, 50
-        browser.call("Input.dispatchMouseEvent", {
-            "type": "mouseMoved", "x": place["x"] + (x + 0.5) * place["width"] / width,
-            "y": place["y"] + (y + 0.5) * place["height"] / height})
-        time.sleep(0.2)
-        press(browser, "Ctrl+Shift+C")
-        time.sleep(0.3)
+        x, y = uniform_point(reference, 10, 30)
         i = 3 * (y * width + x)
-        want = "#%02X%02X%02X" % tuple(rgb[i:i + 3])
+        wanted = "#%02X%02X%02X" % tuple(rgb[i:i + 3])
+        middle = {"x": place["x"] + (x + 0.5) * place["width"] / width,
+                  "y": place["y"] + (y + 0.5) * place["height"] / height,
+                  "button": "middle", "clickCount": 1}
+        browser.call("Input.dispatchMouseEvent", dict(middle, type="mousePressed", buttons=4))
+        browser.call("Input.dispatchMouseEvent", dict(middle, type="mouseReleased", buttons=0))
+        time.sleep(0.3)
         copied = browser.evaluate("navigator.clipboard.readText()")
-        failures.check(copied == want, "copied %r, the screen shows %r" % (copied, want))
+        failures.check(copied == wanted, "copied %r, the screen shows %r" % (copied, wanted))
         message = browser.evaluate("document.getElementById('message').textContent")
-        failures.check(message.startswith("copied " + want), "the status line says %r" % message)
+        failures.check(message.startswith("copied " + wanted), "the status line says %r" % message)
+        # The next format, named in the status line.
+        press(browser, "Ctrl+Shift+F")
+        time.sleep(0.2)
+        shown = browser.evaluate("document.getElementById('format').textContent")
+        failures.check(shown == "copy R,G,B 0..255", "the format shown is %r" % shown)
 
         # The palette, saved as downloads named after the screen.
         press(browser, "Ctrl+Shift+P")
