@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/machine/machine.h"
-#include "platform/runtime/traps.h"
 
 namespace platform {
 
@@ -185,7 +184,9 @@ void KeyboardBios::Press(PcKey key, KeyMods mods) {
   // The Insert toggle flips with Ins (and with keypad 0 while it acts as Ins), but not when
   // Ctrl or Alt turn the key into another command.
   if (bios->character == 0 && bios->scan == 0x52) toggles_.insert = !toggles_.insert;
-  if (bios->character == 0 && bios->scan == 0x3B && RecordTrappedKey(1)) return;
+  if (bios->character == 0 && bios->scan == 0x3B && trap_key_press_ && trap_key_press_(1)) {
+    return;
+  }
   if (queue_.size() >= kQueueCapacity) return;
   queue_.push_back(*bios);
 }

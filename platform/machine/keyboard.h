@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -173,6 +175,12 @@ class KeyboardBios {
  public:
   static constexpr std::size_t kQueueCapacity = 15;
 
+  // Offered every press of a trappable key (1, F1) before it joins the queue; returns whether
+  // the key was taken away as a trap event. Without one, no key is ever trapped.
+  using TrapKeyPress = std::function<bool(int key)>;
+  explicit KeyboardBios(TrapKeyPress trap_key_press = {})
+      : trap_key_press_(std::move(trap_key_press)) {}
+
   // A key goes down (auto-repeat presses come here too): the toggles flip as a BIOS flips them,
   // F1 is taken away while its trap is on, and everything else with a character or scan code
   // joins the queue. A full queue drops the key.
@@ -199,6 +207,7 @@ class KeyboardBios {
   void Reset();
 
  private:
+  TrapKeyPress trap_key_press_;
   std::deque<BiosKey> queue_;
   KeyToggles toggles_;
   KeyMods held_;

@@ -1,8 +1,11 @@
 #include "platform/machine/machine.h"
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/traps.h"
 
 namespace platform {
+
+Machine::Machine() : keyboard_(RecordTrappedKey), mouse_(adapter_, [this] { return NowMs(); }) {}
 
 void Machine::Reset() {
   adapter_.Reset();

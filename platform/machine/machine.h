@@ -15,6 +15,12 @@ namespace platform {
 
 class Machine {
  public:
+  // The devices get what they use when they are made: the keyboard the key traps, the mouse
+  // driver the adapter and this machine's clock.
+  Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
   DisplayAdapter& adapter() { return adapter_; }
   KeyboardBios& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/machine/machine.h"
+#include "platform/machine/adapter.h"
+#include "platform/machine/clock.h"
 #include "platform/runtime/memory.h"
 
 namespace platform {
@@ -111,7 +112,7 @@ void MouseDriver::ClampToRanges() {
 }
 
 std::pair<double, double> MouseDriver::ScreenOfVirtual(int x, int y) const {
-  const ModeInfo& mode = Pc().adapter().mode();
+  const ModeInfo& mode = adapter_.mode();
   // Whole screen pixels: in the 320-wide modes screen x is virtual x div 2.
   const double screen_x = std::floor(static_cast<double>(x) * mode.width / kVirtualWidth);
   const double screen_y =
@@ -129,7 +130,7 @@ void MouseDriver::Interrupt(Registers& regs) {
   }
   switch (function) {
     case kReset: {
-      const ModeInfo& mode = Pc().adapter().mode();
+      const ModeInfo& mode = adapter_.mode();
       show_counter_ = -1;
       min_x_ = 0;
       max_x_ = kVirtualWidth - 1;
@@ -163,7 +164,7 @@ void MouseDriver::Interrupt(Registers& regs) {
       // polling interval is never lost. A press made long before the look, while the program
       // was not watching the mouse (during the help, say), would have gone unseen on the PC;
       // reported now it would act on a screen the user never clicked on, so it is forgotten.
-      int64_t since_press_ms = (Pc().NowMs() - pressed_at_ms_) % kMillisecondsPerDay;
+      int64_t since_press_ms = (now_ms_() - pressed_at_ms_) % kMillisecondsPerDay;
       if (since_press_ms < 0) since_press_ms += kMillisecondsPerDay;
       const int latched = since_press_ms <= kPressLatchMs ? pressed_since_read_ : 0;
       regs.bx = static_cast<int16_t>((buttons_ & ~forgotten_buttons_) | latched);
@@ -223,7 +224,7 @@ void MouseDriver::Interrupt(Registers& regs) {
 }
 
 void MouseDriver::HostMoveTo(double screen_x, double screen_y) {
-  const ModeInfo& mode = Pc().adapter().mode();
+  const ModeInfo& mode = adapter_.mode();
   if (!std::isfinite(screen_x) || !std::isfinite(screen_y) || mode.width <= 0 || mode.height <= 0) {
     return;
   }
@@ -246,7 +247,7 @@ void MouseDriver::HostButton(MouseButton button, ButtonState state) {
     // between two reads never look like both buttons at once (which means "leave" to the
     // program). A forgotten button still held is no part of it either.
     pressed_since_read_ = buttons_ & ~forgotten_buttons_;
-    pressed_at_ms_ = Pc().NowMs();
+    pressed_at_ms_ = now_ms_();
   } else {
     buttons_ &= ~bit;
     forgotten_buttons_ &= ~bit;
@@ -265,7 +266,7 @@ bool MouseDriver::PointerVisible() const {
 
 PixelRect MouseDriver::PointerArea() const {
   if (!PointerVisible()) return PixelRect{};
-  const ModeInfo& mode = Pc().adapter().mode();
+  const ModeInfo& mode = adapter_.mode();
   const PixelRect screen{0, 0, mode.width, mode.height};
   if (!mode.graphics) {
     const int column = std::clamp(x_ / kTextCellUnits, 0, kTextColumns - 1);
@@ -280,7 +281,7 @@ PixelRect MouseDriver::PointerArea() const {
 
 void MouseDriver::OverlayPointer(Frame& frame) const {
   if (!PointerVisible()) return;
-  const DisplayAdapter& adapter = Pc().adapter();
+  const DisplayAdapter& adapter = adapter_;
   const ModeInfo& mode = adapter.mode();
 
   if (!mode.graphics) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -19,8 +20,15 @@ namespace platform {
 enum class MouseButton { kLeft = 1, kRight = 2 };
 enum class ButtonState { kUp, kDown };
 
+class DisplayAdapter;
+
 class MouseDriver {
  public:
+  // The driver reads the screen's mode from the adapter (its coordinates follow the mode) and
+  // the time of day from `now_ms` (a press is reported to a look only shortly after it).
+  MouseDriver(const DisplayAdapter& adapter, std::function<int64_t()> now_ms)
+      : adapter_(adapter), now_ms_(std::move(now_ms)) {}
+
   // Whether the machine has a mouse at all (tests switch it off to check the no-mouse paths).
   void SetInstalled(bool installed) { installed_ = installed; }
   bool installed() const { return installed_; }
@@ -52,6 +60,8 @@ class MouseDriver {
   void Reset();  // power-on state (not the program's reset call)
 
  private:
+  const DisplayAdapter& adapter_;
+  std::function<int64_t()> now_ms_;
   // The driver's default graphics pointer: an arrow with its tip at the hot spot.
   static std::array<uint16_t, 32> ArrowPointer();
   // Screen pixels of the current mode <-> the driver's virtual coordinates.
