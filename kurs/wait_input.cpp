@@ -115,6 +115,10 @@ void PollOnce(PollState& state, int16_t& buttons, int16_t& mouse_row, int16_t& m
 }
 
 void DrawBar(const BarGeometry& bar, int colour) {
+  // The bar is part of the picture while it shows; the display is told which pixels it covers,
+  // so that a colour copied or a screen saved from the window is the picture's own.
+  platform::MarkBlinkingBar(bar.PixelX(0), bar.PixelY(bar.size - 1), bar.PixelX(kBarWidth - 1),
+                            bar.PixelY(0), colour);
   platform::DrawLine(bar.PixelX(0), bar.PixelY(bar.size - 1), bar.PixelX(kBarWidth - 1),
                      bar.PixelY(0), colour, platform::LineKind::kFilledBox);
 }
@@ -126,6 +130,7 @@ void PutBack(const BarGeometry& bar,
       platform::PlotPixel(bar.PixelX(i), bar.PixelY(j), saved[i][j]);
     }
   }
+  platform::UnmarkBlinkingBar();
 }
 
 }  // namespace

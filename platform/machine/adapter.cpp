@@ -138,9 +138,47 @@ void DisplayAdapter::SetMode(ScreenMode mode) {
   cursor_end_ = 7;
   cursor_hidden_ = false;
   turtle_ = DrawTurtle{};
+  ForgetBlinkingBar();
   HomeGraphicsCursor();
   ResetPaletteToDefault();
   MarkAllChanged();
+}
+
+void DisplayAdapter::NoteBlinkingBar(const PixelRect& area, uint8_t attribute) {
+  bar_.area = Intersection(area, PixelRect{0, 0, mode_info_.width, mode_info_.height});
+  if (!mode_info_.graphics) bar_.area = PixelRect{};
+  bar_.attribute = attribute;
+  bar_.under.clear();
+  for (int y = bar_.area.y; y < bar_.area.y + bar_.area.height; ++y) {
+    for (int x = bar_.area.x; x < bar_.area.x + bar_.area.width; ++x) {
+      bar_.under.push_back(Pixel(x, y));
+    }
+  }
+}
+
+std::optional<uint8_t> DisplayAdapter::UnderBar(int x, int y, uint8_t shown) const {
+  const PixelRect& area = bar_.area;
+  if (shown != bar_.attribute || x < area.x || y < area.y || x >= area.x + area.width ||
+      y >= area.y + area.height) {
+    return std::nullopt;
+  }
+  return bar_.under[static_cast<std::size_t>(y - area.y) * area.width + (x - area.x)];
+}
+
+uint8_t DisplayAdapter::PixelWithoutBar(int x, int y) const {
+  const uint8_t shown = Pixel(x, y);
+  return UnderBar(x, y, shown).value_or(shown);
+}
+
+void DisplayAdapter::RemoveBlinkingBar(Frame& frame) const {
+  const PixelRect& area = bar_.area;
+  if (frame.width != mode_info_.width || frame.height != mode_info_.height) return;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      uint8_t& pixel = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+      pixel = UnderBar(x, y, pixel).value_or(pixel);
+    }
+  }
 }
 
 void DisplayAdapter::ResetPaletteToDefault() {
@@ -164,6 +202,7 @@ void DisplayAdapter::ClearDisplay() {
     std::fill(attributes_.begin(), attributes_.begin() + kPageCells, kBlankAttribute);
   }
   cursors_[0] = TextCursor{};
+  ForgetBlinkingBar();
   HomeGraphicsCursor();
   MarkAllChanged();
 }

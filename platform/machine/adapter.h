@@ -158,6 +158,18 @@ class DisplayAdapter {
   // is hidden, or the screen is a graphics one): what a host redraws when the cursor blinks.
   PixelRect TextCursorArea() const;
 
+  // --- the blinking bar of the program's input wait
+  // The program's graphics cursor is a bar that blinks by being drawn into the picture and
+  // taken out again. The wait says where it is about to draw it and in which attribute, so that
+  // the pixels it covers are kept: a host that copies a colour or saves the screen then takes
+  // the picture as it is without the bar.
+  void NoteBlinkingBar(const PixelRect& area, uint8_t attribute);
+  void ForgetBlinkingBar() { bar_.area = PixelRect{}; }
+  // The attribute of pixel (x, y) with the blinking bar taken away.
+  uint8_t PixelWithoutBar(int x, int y) const;
+  // A frame made by RenderFrame with the blinking bar taken away.
+  void RemoveBlinkingBar(Frame& frame) const;
+
   // --- what the hosts read
   // The picture as the user sees it: the graphics frame buffer, or the text buffer drawn with
   // the loaded font; plus the palette the attributes show.
@@ -255,6 +267,18 @@ class DisplayAdapter {
   };
   std::vector<FillRun> fill_runs_;
   std::vector<FillPending> fill_pending_;
+
+  // Where the blinking bar stands (empty when it is not drawn), its attribute, and the pixels
+  // it covers, row by row.
+  struct BlinkingBar {
+    PixelRect area;
+    uint8_t attribute = 0;
+    std::vector<uint8_t> under;
+  };
+  BlinkingBar bar_;
+  // The kept pixel under the bar at (x, y), if the bar still shows there: whatever was drawn
+  // over the bar since (a help screen in the middle of the wait) is the picture's own.
+  std::optional<uint8_t> UnderBar(int x, int y, uint8_t shown) const;
 
   FixedPoint graphics_cursor_;
   int foreground_ = 15;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -258,6 +259,17 @@ int ReadPixel(double x, double y) {
   const int py = ToPixel(y);
   if (px < 0 || py < 0 || px >= adapter.mode().width || py >= adapter.mode().height) return -1;
   return adapter.Pixel(px, py);
+}
+
+void MarkBlinkingBar(int x1, int y1, int x2, int y2, int colour) {
+  DisplayAdapter& adapter = GraphicsAdapter();
+  const PixelRect area{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1,
+                       std::abs(y2 - y1) + 1};
+  adapter.NoteBlinkingBar(area, adapter.LimitColour(colour));
+}
+
+void UnmarkBlinkingBar() {
+  Adapter().ForgetBlinkingBar();
 }
 
 void FloodFill(double x, double y, int paint, int border) {

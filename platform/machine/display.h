@@ -40,6 +40,12 @@ int ReadPixel(double x, double y);
 // border -1 means border = paint. A start point off the screen does nothing.
 void FloodFill(double x, double y, int paint, int border);
 
+// The input wait's blinking bar: MarkBlinkingBar just before the bar is drawn over the
+// rectangle (corners included) in `colour`, UnmarkBlinkingBar once the picture under it is put
+// back. The bar stays in the picture; hosts only learn which pixels are not the picture's own.
+void MarkBlinkingBar(int x1, int y1, int x2, int y2, int colour);
+void UnmarkBlinkingBar();
+
 // Bytes SaveBlock needs for a w x h block in the current mode: a 4-byte header (width in bits,
 // height) and the rows, plane by plane in the 16-colour modes.
 std::size_t BlockSize(int width, int height);

@@ -21,7 +21,7 @@ struct KeyWords {
 
 // Keys whose four words are fixed. Letters, the keypad and the function keys are worked out
 // below because they follow simple rules.
-constexpr std::array<KeyWords, 38> kFixedKeys = {{
+constexpr std::array<KeyWords, 39> kFixedKeys = {{
     {PcKey::kEsc, 0x011B, 0x011B, 0x011B, 0x0100},
     {PcKey::k1, 0x0231, 0x0221, 0, 0x7800},
     {PcKey::k2, 0x0332, 0x0340, 0x0300, 0x7900},
@@ -45,6 +45,7 @@ constexpr std::array<KeyWords, 38> kFixedKeys = {{
     {PcKey::kApostrophe, 0x2827, 0x2822, 0, 0x2800},
     {PcKey::kGrave, 0x2960, 0x297E, 0, 0x2900},
     {PcKey::kBackslash, 0x2B5C, 0x2B7C, 0x2B1C, 0x2B00},
+    {PcKey::kIsoBackslash, 0x565C, 0x567C, 0, 0},
     {PcKey::kComma, 0x332C, 0x333C, 0, 0x3300},
     {PcKey::kPeriod, 0x342E, 0x343E, 0, 0x3400},
     {PcKey::kSlash, 0x352F, 0x353F, 0, 0x3500},
@@ -189,6 +190,12 @@ void KeyboardBios::Press(PcKey key, KeyMods mods) {
   }
   if (queue_.size() >= kQueueCapacity) return;
   queue_.push_back(*bios);
+}
+
+void KeyboardBios::Type(BiosKey key) {
+  ++presses_;
+  if (queue_.size() >= kQueueCapacity) return;
+  queue_.push_back(key);
 }
 
 void KeyboardBios::SetToggle(Toggle toggle, ToggleState state) {

@@ -101,6 +101,8 @@ enum class PcKey : uint16_t {
   kKeypad3,
   kKeypad0,
   kKeypadPeriod,
+  // The extra key of international keyboards, left of Z (a backslash on a US 102-key board).
+  kIsoBackslash = 0x56,
   kF11 = 0x57,
   kF12 = 0x58,
   // Grey keys of the enhanced keyboard (scan code as the keypad key plus 0x100).
@@ -185,6 +187,9 @@ class KeyboardBios {
   // F1 is taken away while its trap is on, and everything else with a character or scan code
   // joins the queue. A full queue drops the key.
   void Press(PcKey key, KeyMods mods);
+  // A character the desktop's keyboard layout made, with the scan code of the key that typed
+  // it: it joins the queue as it is (a full queue drops it, as Press does).
+  void Type(BiosKey key);
   // How many keys went down since power-on (a wait that ends on input counts them).
   uint64_t presses() const { return presses_; }
   // Modifier keys held right now (the host reports them with every key event).
@@ -196,6 +201,9 @@ class KeyboardBios {
   int ShiftFlags() const;
 
   bool HasKey() const { return !queue_.empty(); }
+  // Whether the queue has room for one more key; a host that holds keys of its own hands the
+  // next one over only then, so that none is dropped.
+  bool HasRoom() const { return queue_.size() < kQueueCapacity; }
   std::optional<BiosKey> PeekKey() const;
   std::optional<BiosKey> TakeKey();
   void Clear() { queue_.clear(); }

@@ -188,6 +188,37 @@ TEST_F(WaitFixture, GraphicsBarGeometryInBothUnits) {
   }
 }
 
+// While the bar shows, the display knows the picture under it: what a host copies or saves.
+TEST_F(WaitFixture, ThePictureUnderTheLitBarStaysKnown) {
+  Start(13);
+  // A pixel of another colour inside the bar's place must come back as itself.
+  platform::PlotPixel(99, 100, 7);
+  bool lit = false;
+  bool under_known = true;
+  machine.host.Enqueue(platform::ObserveEvent{[&] {
+    const platform::DisplayAdapter& adapter = platform::Pc().adapter();
+    lit = RectangleIs(96, 100, 103, 100, 5);
+    platform::Frame frame;
+    adapter.RenderFrame(frame);
+    adapter.RemoveBlinkingBar(frame);
+    for (int x = 96; x <= 103; ++x) {
+      const int expected = x == 99 ? 7 : kBackground;
+      under_known = under_known && adapter.PixelWithoutBar(x, 100) == expected &&
+                    frame.pixels[100 * 320 + x] == expected;
+    }
+  }});
+  machine.Type("a");
+  int16_t row = 99;
+  int16_t column = 94;
+  EXPECT_EQ(Wait(row, column, 1, 0x001), "a");
+  ASSERT_TRUE(lit);
+  EXPECT_TRUE(under_known);
+  // Once the picture is put back, nothing more is taken away: a pixel of the bar's colour drawn
+  // there later is the picture's own.
+  platform::PlotPixel(96, 100, 5);
+  EXPECT_EQ(platform::Pc().adapter().PixelWithoutBar(96, 100), 5);
+}
+
 TEST_F(WaitFixture, BarBlinksAtATenthOfASecond) {
   Start(12);
   // A look every 10 ms for a second, at exactly those moments (a scripted wait cuts the

@@ -6,7 +6,10 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +172,46 @@ TEST(SdlKeys, KeepsCtrlShiftLettersForTheHostCommands) {
                  std::to_string(c.sdl_mods));
     EXPECT_EQ(platform::ClassifyKeyDown(c.scancode, c.sdl_mods), c.action);
   }
+}
+
+TEST(SdlKeys, TakesTheLayoutsCharactersOnlyForTypingKeysWithoutCommandModifiers) {
+  struct Case {
+    SDL_Scancode scancode;
+    uint16_t sdl_mods;
+    bool from_layout;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_Q, KMOD_NONE, true},
+      {SDL_SCANCODE_1, KMOD_LSHIFT, true},
+      {SDL_SCANCODE_SLASH, KMOD_CAPS | KMOD_NUM, true},
+      {SDL_SCANCODE_NONUSBACKSLASH, KMOD_NONE, true},
+      // The right Alt chooses a third level on many layouts.
+      {SDL_SCANCODE_Q, KMOD_RALT, true},
+      // Commands stay on the key's position.
+      {SDL_SCANCODE_E, KMOD_LALT, false},
+      {SDL_SCANCODE_C, KMOD_LCTRL, false},
+      {SDL_SCANCODE_Q, KMOD_RCTRL | KMOD_RALT, false},
+      // Keys that are the same on every layout.
+      {SDL_SCANCODE_SPACE, KMOD_NONE, false},
+      {SDL_SCANCODE_KP_6, KMOD_NUM, false},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+      {SDL_SCANCODE_LEFT, KMOD_NONE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetScancodeName(c.scancode)) + " mods " +
+                 std::to_string(c.sdl_mods));
+    EXPECT_EQ(platform::TypesLayoutCharacter(c.scancode, c.sdl_mods), c.from_layout);
+  }
+}
+
+TEST(SdlKeys, ConvertsTypedTextToCodePage866) {
+  using Codes = std::vector<std::optional<uint8_t>>;
+  EXPECT_EQ(platform::Cp866OfTypedText("&H3F"), (Codes{'&', 'H', '3', 'F'}));
+  EXPECT_EQ(platform::Cp866OfTypedText("\xD0\x99\xD1\x8F\xD1\x91?"),  // Йяё?
+            (Codes{137, 239, 241, '?'}));
+  // Characters the code page lacks, and control characters, are nothing.
+  EXPECT_EQ(platform::Cp866OfTypedText("\xC3\xA9\xE2\x82\xAC\x7F"),  // é € DEL
+            (Codes{std::nullopt, std::nullopt, std::nullopt}));
 }
 
 }  // namespace

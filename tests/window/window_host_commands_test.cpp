@@ -157,4 +157,157 @@ TEST_F(HostOnPrivateDisplay, SavesPaletteAndScreenNextToEarlierOnes) {
       << host_->Title();
 }
 
+// A letter key going down as the window library delivers it from a desktop with a US layout:
+// the key, then the text it types.
+void PushKeyDown(SDL_Scancode scancode, bool repeat) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.text[0] = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+  ASSERT_EQ(SDL_PushEvent(&text), 1) << SDL_GetError();
+}
+
+TEST_F(HostOnPrivateDisplay, KeepsEveryKeyOfABurstAndDropsOnlyRepeats) {
+  OpenHostOnVgaScreen();
+  // Forty presses at once, far more than the PC's queue holds, then a held key's repeats.
+  const std::string letters = "qwertyuiopasdfghjklzxcvbnmqwertyuiopasdf";
+  const SDL_Scancode rows[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R,
+                               SDL_SCANCODE_T, SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I,
+                               SDL_SCANCODE_O, SDL_SCANCODE_P, SDL_SCANCODE_A, SDL_SCANCODE_S,
+                               SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
+                               SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L, SDL_SCANCODE_Z,
+                               SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_V, SDL_SCANCODE_B,
+                               SDL_SCANCODE_N, SDL_SCANCODE_M};
+  for (std::size_t n = 0; n < letters.size(); ++n) PushKeyDown(rows[n % 26], false);
+  for (int n = 0; n < 30; ++n) PushKeyDown(SDL_SCANCODE_M, true);
+  // The program takes one key at a time, as its input wait does, looking for input in between.
+  std::string typed;
+  for (int polls = 0; polls < 200; ++polls) {
+    platform::Pc().PumpInput();
+    if (const auto key = platform::Pc().keyboard().TakeKey()) {
+      typed += static_cast<char>(key->character);
+    }
+  }
+  EXPECT_EQ(typed, letters);
+
+  // With room in the queue a held key repeats as usual.
+  for (int n = 0; n < 3; ++n) PushKeyDown(SDL_SCANCODE_M, n > 0);
+  platform::Pc().PumpInput();
+  std::string repeated;
+  while (const auto key = platform::Pc().keyboard().TakeKey()) {
+    repeated += static_cast<char>(key->character);
+  }
+  EXPECT_EQ(repeated, "mmm");
+}
+
+// The host's window on the test display, found by this process's id, with the keyboard focus.
+std::string FocusOwnWindow(const std::string& display) {
+  const std::string window = window_testing::FirstLine(window_testing::RunOnDisplay(
+      display, "xdotool search --sync --onlyvisible --pid " + std::to_string(getpid())));
+  if (!window.empty())
+    window_testing::RunOnDisplay(display, "xdotool windowfocus --sync " + window);
+  return window;
+}
+
+// Lets the host take the desktop's events for a while, then empties the PC's queue: the
+// characters of the keys that arrived, code 0 and the scan code for a key without one.
+std::string KeysThatArrived() {
+  std::string keys;
+  for (int polls = 0; polls < 40; ++polls) {
+    platform::SleepMicroseconds(20000);
+    platform::Pc().PumpInput();
+    while (const auto key = platform::Pc().keyboard().TakeKey()) {
+      keys += static_cast<char>(key->character);
+      if (key->character == 0) keys += static_cast<char>(key->scan);
+    }
+  }
+  return keys;
+}
+
+TEST_F(HostOnPrivateDisplay, TypesTheCharactersOfTheDesktopsLayoutAndKeepsCommandsOnTheirKeys) {
+  if (!window_testing::OnPath("xdotool") || !window_testing::OnPath("setxkbmap")) {
+    GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+  }
+  OpenHostOnVgaScreen();
+  const std::string display = server_->display();
+  ASSERT_FALSE(FocusOwnWindow(display).empty());
+  struct Case {
+    const char* layout;
+    const char* xdotool;   // what is typed or pressed
+    std::string expected;  // what reaches the program, in code page 866
+  };
+  const Case cases[] = {
+      {"us", "type '&H3F'", "&H3F"},
+      // On these layouts the same characters sit on other keys, or need Shift or AltGr there.
+      {"fr", "type '&H3F'", "&H3F"},
+      {"de", "type '&H3F@zy'", "&H3F@zy"},
+      {"ru", "type 'йцук,.'", "\xA9\xE6\xE3\xAA,."},
+      // Alt with a letter is a command of the key's position: on the French layout the key
+      // marked A is where the US Q is, and the Russian У is on E's key.
+      {"fr", "key alt+a", std::string("\0\x10", 2)},
+      {"ru", "key alt+Cyrillic_u", std::string("\0\x12", 2)},
+      {"de", "key ctrl+Left", std::string("\0\x73", 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + ": " + c.xdotool);
+    window_testing::RunOnDisplay(display, std::string("setxkbmap ") + c.layout);
+    KeysThatArrived();
+    window_testing::RunOnDisplay(display, std::string("xdotool ") + c.xdotool);
+    EXPECT_EQ(KeysThatArrived(), c.expected);
+  }
+  // A character code page 866 lacks is not typed as another; the title says why.
+  window_testing::RunOnDisplay(display, "setxkbmap fr");
+  window_testing::RunOnDisplay(display, "xdotool type 'é'");
+  EXPECT_EQ(KeysThatArrived(), "");
+  EXPECT_NE(host_->Title().find("cannot be typed"), std::string::npos) << host_->Title();
+  window_testing::RunOnDisplay(display, "setxkbmap us");
+}
+
+TEST_F(HostOnPrivateDisplay, NumLockAndCapsLockAreTheDesktops) {
+  if (!window_testing::OnPath("xdotool") || !window_testing::OnPath("xwininfo")) {
+    GTEST_SKIP() << "xdotool or xwininfo is not installed";
+  }
+  const std::string display = server_->display();
+  // The desktop's Num Lock is on before the program starts.
+  window_testing::RunOnDisplay(display, "xdotool key Num_Lock");
+  OpenHostOnVgaScreen();
+  EXPECT_TRUE(platform::Pc().keyboard().toggles().num_lock);
+  EXPECT_FALSE(platform::Pc().keyboard().toggles().caps_lock);
+  ASSERT_FALSE(FocusOwnWindow(display).empty());
+  // The keypad's 6, by its key code so that no tool switches Num Lock to reach it: a digit.
+  window_testing::RunOnDisplay(display, "xdotool key 85");
+  EXPECT_EQ(KeysThatArrived(), "6");
+  // The Num Lock key switches the desktop's and the program's together: now an arrow.
+  window_testing::RunOnDisplay(display, "xdotool key Num_Lock");
+  window_testing::RunOnDisplay(display, "xdotool key 85");
+  EXPECT_EQ(KeysThatArrived(), std::string("\0\x4D", 2));
+  EXPECT_FALSE(platform::Pc().keyboard().toggles().num_lock);
+
+  // Switched while another window has the focus: taken over when the focus comes back.
+  const std::string root_line = window_testing::RunOnDisplay(display, "xwininfo -root");
+  const std::size_t id_at = root_line.find("Window id: ");
+  ASSERT_NE(id_at, std::string::npos) << root_line;
+  const std::string root =
+      root_line.substr(id_at + 11, root_line.find(' ', id_at + 11) - id_at - 11);
+  window_testing::RunOnDisplay(display, "xdotool windowfocus --sync " + root);
+  KeysThatArrived();
+  window_testing::RunOnDisplay(display, "xdotool key Num_Lock key Caps_Lock");
+  FocusOwnWindow(display);
+  KeysThatArrived();
+  EXPECT_TRUE(platform::Pc().keyboard().toggles().num_lock);
+  EXPECT_TRUE(platform::Pc().keyboard().toggles().caps_lock);
+  // Scroll Lock stays the program's own, shown in the title.
+  window_testing::RunOnDisplay(display, "xdotool key Scroll_Lock");
+  KeysThatArrived();
+  EXPECT_TRUE(platform::Pc().keyboard().toggles().scroll_lock);
+  EXPECT_NE(host_->Title().find("РУС"), std::string::npos) << host_->Title();
+  window_testing::RunOnDisplay(display, "xdotool key Num_Lock key Caps_Lock key Scroll_Lock");
+}
+
 }  // namespace

@@ -157,7 +157,9 @@ class PrivateXServer {
       why_ = "Xvfb is not installed";
       return;
     }
-    // Xvfb picks a free display itself and writes its number to the pipe.
+    // Xvfb picks a free display itself and writes its number to the pipe. It is not reset when
+    // its last client leaves, so that a keyboard layout or lock state set by one tool is still
+    // there for the program started after it.
     int fds[2];
     if (pipe(fds) != 0) {
       why_ = "no pipe";
@@ -165,7 +167,7 @@ class PrivateXServer {
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const bool started = xvfb_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                      "1600x1200x24", "-nolisten", "tcp"},
+                                      "1600x1200x24", "-nolisten", "tcp", "-noreset"},
                                      EnvironmentWith({}, {}), dir_ + "/xvfb.log", fds[0]);
     close(fds[1]);
     std::string number;

@@ -69,7 +69,8 @@ std::optional<PointedColour> ColourAt(const DisplayAdapter& adapter, int x, int 
   if (x < 0 || y < 0 || x >= mode.width || y >= mode.height) return std::nullopt;
   int attribute = 0;
   if (mode.graphics) {
-    attribute = adapter.Pixel(x, y);
+    // The picture's own pixel: the program's blinking cursor bar is not what the user points at.
+    attribute = adapter.PixelWithoutBar(x, y);
   } else {
     const int cell_height = mode.height / kTextRows;
     if (cell_height <= 0) return std::nullopt;

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/runtime/basic.h"
+
 namespace platform {
 
 namespace {
@@ -61,6 +63,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_LSHIFT, PcKey::kLeftShift},
     {SDL_SCANCODE_BACKSLASH, PcKey::kBackslash},
     {SDL_SCANCODE_NONUSHASH, PcKey::kBackslash},
+    {SDL_SCANCODE_NONUSBACKSLASH, PcKey::kIsoBackslash},
     {SDL_SCANCODE_Z, PcKey::kZ},
     {SDL_SCANCODE_X, PcKey::kX},
     {SDL_SCANCODE_C, PcKey::kC},
@@ -141,6 +144,50 @@ KeyMods KeyModsFromSdl(uint16_t sdl_mods) {
   mods.ctrl = (sdl_mods & KMOD_CTRL) != 0;
   mods.alt = (sdl_mods & KMOD_ALT) != 0;
   return mods;
+}
+
+bool TypesLayoutCharacter(SDL_Scancode scancode, uint16_t sdl_mods) {
+  if ((sdl_mods & (KMOD_CTRL | KMOD_LALT)) != 0) return false;
+  const auto code = static_cast<uint16_t>(PcKeyFromScancode(scancode));
+  auto within = [code](PcKey first, PcKey last) {
+    return code >= static_cast<uint16_t>(first) && code <= static_cast<uint16_t>(last);
+  };
+  // The digit row, the three letter rows with their punctuation, and the extra ISO key; the
+  // space bar, the keypad and the editing keys act the same on every layout.
+  return within(PcKey::k1, PcKey::kEquals) || within(PcKey::kQ, PcKey::kRightBracket) ||
+         within(PcKey::kA, PcKey::kGrave) || within(PcKey::kBackslash, PcKey::kSlash) ||
+         code == static_cast<uint16_t>(PcKey::kIsoBackslash);
+}
+
+std::vector<std::optional<uint8_t>> Cp866OfTypedText(const std::string& utf8) {
+  std::vector<std::optional<uint8_t>> codes;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // One UTF-8 sequence at a time, so that each character is converted on its own.
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = 1;
+    if ((lead & 0xE0) == 0xC0) length = 2;
+    if ((lead & 0xF0) == 0xE0) length = 3;
+    if ((lead & 0xF8) == 0xF0) length = 4;
+    const std::string one = utf8.substr(i, length);
+    i += length;
+    if (lead < 0x20 || lead == 0x7F) {
+      codes.emplace_back();
+      continue;
+    }
+    const std::string code = Cp866FromUtf8(one);
+    // '?' stands for a character code page 866 lacks, unless a question mark was typed.
+    const bool found = code.size() == 1 && (code[0] != '?' || one == "?");
+    // The graphic forms of the control codes are shown by the font but are not typed.
+    const bool control = found && (static_cast<unsigned char>(code[0]) < 0x20 ||
+                                   static_cast<unsigned char>(code[0]) == 0x7F);
+    if (found && !control) {
+      codes.emplace_back(static_cast<uint8_t>(code[0]));
+    } else {
+      codes.emplace_back();
+    }
+  }
+  return codes;
 }
 
 WindowKeyAction ClassifyKeyDown(SDL_Scancode scancode, uint16_t sdl_mods) {

@@ -140,9 +140,11 @@ void WindowHost::State::SavePalette() {
 }
 
 void WindowHost::State::SaveScreenshot() {
-  // The program's picture as it drew it: no pointer, no blinking cursor, no host-key list.
+  // The program's picture as it drew it: no pointer, no blinking cursor or cursor bar, no
+  // host-key list.
   Frame screen;
   Pc().adapter().RenderFrame(screen);
+  Pc().adapter().RemoveBlinkingBar(screen);
   std::vector<std::string> paths;
   std::string error;
   if (ExportScreenshot(screen, ScreenFileTag(Pc().adapter().mode()), export_folder, paths, error)) {

@@ -189,8 +189,10 @@ bool WindowHost::Open(std::string& error) {
       }
     }
   }
-  // Keys are taken by position; composed text would only add a second, layout-bound stream.
-  SDL_StopTextInput();
+  // Characters come as the desktop's keyboard layout types them; commands stay on the keys'
+  // positions (sdl_keys.h).
+  SDL_StartTextInput();
+  s.FollowDesktopLocks(static_cast<uint16_t>(SDL_GetModState()));
   s.needs_redraw = true;
   s.Show();
   SDL_ShowWindow(s.window);
@@ -216,12 +218,16 @@ void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*
   bool queue_read = false;
   SDL_Event event;
   for (;;) {
+    // A key left with the right Alt and no text, and keys held back while the PC's queue was
+    // full, go in now.
+    input = s.TakeHeldKeys() || input;
     const int64_t now_ms = NowMs();
     const int64_t left_ms = MillisecondsUntil(now_ms, deadline_ms);
     if (left_ms <= 0 && !queue_read) {
       while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
       queue_read = true;
       s.queue_read_ms = SDL_GetTicks64();
+      input = s.TakeHeldKeys() || input;
     }
     s.UpdatePointer();
     s.UpdateCursorBlink(now_ms);
@@ -235,7 +241,8 @@ void WindowHost::Sleep(int64_t deadline_ms, Wake wake, bool /*input_found_empty*
     }
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms)) != 0) {
       input = s.HandleEvent(event) || input;
-      // Whatever came with it is taken in the same wake-up.
+      // Whatever came with it is taken in the same wake-up (the text of a key comes right
+      // behind the key).
       while (SDL_PollEvent(&event) != 0) input = s.HandleEvent(event) || input;
     }
     queue_read = true;
@@ -253,6 +260,7 @@ void WindowHost::Pump() {
     while (SDL_PollEvent(&event) != 0) s.HandleEvent(event);
     s.queue_read_ms = now_ms;
   }
+  s.TakeHeldKeys();
   s.UpdatePointer();
 }
 
@@ -543,6 +551,90 @@ bool WindowHost::State::MoveProgramPointer(int point_x, int point_y) {
   return true;
 }
 
+// A held key repeats as on the PC: every repeat is one more press, as long as the program keeps
+// up. Keys the PC's queue has no room for wait here, in order, and are handed over as it
+// empties; a repeat that finds keys waiting is dropped, so that a held key cannot run on long
+// after it was let go, while every key the user pressed arrives.
+void WindowHost::State::PressKey(const WaitingKey& key, bool repeat) {
+  KeyboardBios& keyboard = Pc().keyboard();
+  if (waiting_keys.empty() && keyboard.HasRoom()) {
+    if (key.typed) {
+      keyboard.Type(*key.typed);
+    } else {
+      keyboard.Press(key.key, key.mods);
+    }
+    return;
+  }
+  if (repeat) return;
+  waiting_keys.push_back(key);
+}
+
+bool WindowHost::State::TakeHeldKeys() {
+  bool taken = false;
+  if (altgr_key) {
+    PressAltGrKeyWithoutText();
+    taken = true;
+  }
+  if (!waiting_keys.empty() && Pc().keyboard().HasRoom()) {
+    FeedWaitingKeys();
+    taken = true;
+  }
+  return taken;
+}
+
+void WindowHost::State::FeedWaitingKeys() {
+  KeyboardBios& keyboard = Pc().keyboard();
+  while (!waiting_keys.empty() && keyboard.HasRoom()) {
+    const WaitingKey next = waiting_keys.front();
+    waiting_keys.pop_front();
+    if (next.typed) {
+      keyboard.Type(*next.typed);
+    } else {
+      keyboard.Press(next.key, next.mods);
+    }
+  }
+}
+
+// The characters the desktop's layout made of the key that went down, in code page 866, with
+// that key's scan code. A character the code page lacks cannot reach the program; the title
+// says so rather than typing something else.
+void WindowHost::State::TakeText(const char* utf8) {
+  const std::string text = utf8;
+  const auto scan = static_cast<uint8_t>(static_cast<uint16_t>(text_key) & 0xFF);
+  const std::vector<std::optional<uint8_t>> codes = Cp866OfTypedText(text);
+  for (const std::optional<uint8_t>& code : codes) {
+    if (!code) {
+      Say(text + " cannot be typed (not in code page 866)");
+      continue;
+    }
+    WaitingKey typed;
+    typed.key = text_key;
+    typed.typed = BiosKey{*code, scan};
+    PressKey(typed, text_repeat);
+  }
+}
+
+// The right Alt is the third-level key of many layouts, but on others it is simply Alt: a key
+// pressed with it that typed nothing is the program's Alt combination.
+void WindowHost::State::PressAltGrKeyWithoutText() {
+  if (!altgr_key) return;
+  const WaitingKey key = *altgr_key;
+  altgr_key.reset();
+  text_wanted = false;
+  PressKey(key, text_repeat);
+}
+
+// Num Lock and Caps Lock are the desktop's: the program sees them as the desktop has them, so
+// that the keypad types digits when the desktop's Num Lock is on. Scroll Lock stays the
+// program's own (it switches the program's Cyrillic typing, and not every desktop reports it).
+void WindowHost::State::FollowDesktopLocks(uint16_t sdl_mods) {
+  KeyboardBios& keyboard = Pc().keyboard();
+  keyboard.SetToggle(Toggle::kNumLock,
+                     (sdl_mods & KMOD_NUM) != 0 ? ToggleState::kOn : ToggleState::kOff);
+  keyboard.SetToggle(Toggle::kCapsLock,
+                     (sdl_mods & KMOD_CAPS) != 0 ? ToggleState::kOn : ToggleState::kOff);
+}
+
 void WindowHost::State::SetButton(MouseButton button, ButtonState state) {
   bool& down = button == MouseButton::kLeft ? left_down : right_down;
   down = state == ButtonState::kDown;
@@ -569,8 +661,10 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
           if (right_down) SetButton(MouseButton::kRight, ButtonState::kUp);
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          // Modifiers pressed while another window had the focus are held now.
+          // Modifiers pressed while another window had the focus are held now, and the lock
+          // keys may have been switched there.
           keyboard.SetHeldModifiers(KeyModsFromSdl(static_cast<uint16_t>(SDL_GetModState())));
+          FollowDesktopLocks(static_cast<uint16_t>(SDL_GetModState()));
           return false;
         case SDL_WINDOWEVENT_ENTER:
           mouse_in_window = true;
@@ -592,7 +686,17 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       const SDL_Scancode scancode = event.key.keysym.scancode;
       const uint16_t mods = event.key.keysym.mod;
       const WindowKeyAction action = ClassifyKeyDown(scancode, mods);
-      if (action == WindowKeyAction::kIgnore) return false;
+      // A key left with the right Alt and no text is given up before the next one.
+      PressAltGrKeyWithoutText();
+      FollowDesktopLocks(mods);
+      text_wanted = false;
+      if (action == WindowKeyAction::kIgnore) {
+        // A key the PC keyboard lacks may still type a character of the desktop's layout.
+        text_wanted = true;
+        text_key = PcKey::kNone;
+        text_repeat = event.key.repeat != 0;
+        return false;
+      }
       if (action != WindowKeyAction::kToProgram) {
         // A held host key does its work once.
         if (event.key.repeat == 0) RunCommand(action);
@@ -604,14 +708,34 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
         list_shown = false;
         needs_redraw = true;
       }
-      // A held key repeats as on the PC: every repeat is one more press.
       keyboard.SetHeldModifiers(KeyModsFromSdl(mods));
-      keyboard.Press(PcKeyFromScancode(scancode), KeyModsFromSdl(mods));
+      const PcKey key = PcKeyFromScancode(scancode);
+      const bool repeat = event.key.repeat != 0;
+      if (TypesLayoutCharacter(scancode, mods)) {
+        // The character comes with the text event that follows.
+        text_wanted = true;
+        text_key = key;
+        text_repeat = repeat;
+        if ((mods & KMOD_RALT) != 0) altgr_key = WaitingKey{key, KeyModsFromSdl(mods), {}};
+        return false;
+      }
+      // Keys on their position (commands, the keypad, the editing keys, the lock keys); the
+      // text the desktop may also make of them is not wanted.
+      PressKey(WaitingKey{key, KeyModsFromSdl(mods), {}}, repeat);
+      // The lock keys were switched on the desktop too, as the event's modifiers tell.
+      FollowDesktopLocks(mods);
       return true;
     }
+    case SDL_TEXTINPUT:
+      if (!text_wanted) return false;
+      text_wanted = false;
+      altgr_key.reset();
+      TakeText(event.text.text);
+      return true;
     case SDL_KEYUP:
       // The event carries the modifiers as they are after this key went up.
       keyboard.SetHeldModifiers(KeyModsFromSdl(event.key.keysym.mod));
+      FollowDesktopLocks(event.key.keysym.mod);
       return false;
     case SDL_MOUSEMOTION:
       if (warp_echo && warp_echo->first == event.motion.x && warp_echo->second == event.motion.y) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/hosts/window/window_overlay.h"
 #include "platform/hosts/window/window_present_path.h"
 #include "platform/machine/frame.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/machine/picture_composer.h"
 
@@ -82,6 +84,22 @@ struct WindowHost::State {
   std::optional<std::pair<int, int>> warp_echo;
   bool left_down = false;
   bool right_down = false;
+  // Keys pressed faster than the program takes them, in order, with the modifiers held at the
+  // time: the PC's own queue is short, and a key the user typed must not be lost.
+  struct WaitingKey {
+    PcKey key = PcKey::kNone;
+    KeyMods mods;
+    std::optional<BiosKey> typed;  // a character from the desktop's layout, instead of `key`
+  };
+  std::deque<WaitingKey> waiting_keys;
+  // A key that types what the desktop's layout makes of it went down: the text event that
+  // follows brings the character. `text_key` is the key (for its scan code), `text_repeat`
+  // whether it was an auto-repeat. A key with the right Alt that brings no text is pressed on
+  // its position after all (`altgr_key`), as Alt with that key.
+  bool text_wanted = false;
+  PcKey text_key = PcKey::kNone;
+  bool text_repeat = false;
+  std::optional<WaitingKey> altgr_key;
 
   // Window pixels (what the renderer draws) per window point (what mouse events report); more
   // than one on a high-density display.
@@ -118,6 +136,13 @@ struct WindowHost::State {
   bool HandleEvent(const SDL_Event& event);
   bool MoveProgramPointer(int point_x, int point_y);
   void SetButton(MouseButton button, ButtonState state);
+  void PressKey(const WaitingKey& key, bool repeat);
+  void FeedWaitingKeys();
+  // The keys held in the host that can go to the program now; whether there were any.
+  bool TakeHeldKeys();
+  void TakeText(const char* utf8);
+  void PressAltGrKeyWithoutText();
+  void FollowDesktopLocks(uint16_t sdl_mods);
   void ToggleFullscreen();
   void RunCommand(WindowKeyAction action);
   void Say(const std::string& text);
