@@ -46,7 +46,7 @@ constexpr std::array<const char*, 5> kNotice = {
     "Просмотр и подбор палитры экранов EGA и VGA.",
     "Цвета выбираются клавишами или мышью; номера и",
     "составы цветов выписываются и переносятся в другие",
-    "программы. Программа ничего не записывает на диск.",
+    "программы. Файлы пишутся только по вашей команде.",
     "Подробности по клавише <F1> в любом режиме.",
 };
 constexpr int kNoticeWidth = 53;
@@ -112,6 +112,8 @@ void StartupScreen() {
   platform::SetScreenMode(9);
   platform::SetScreenMode(12);
   platform::SetScreenMode(13);
+  // The window's title says which screen is on show; this one is no 256-colour screen.
+  platform::NameScreen("start-up screen");
   platform::LoadPalette(s.working_256, 0);
 
   for (int row = 1; row <= 14; ++row) Print(platform::Spaces(40), row, 1, 3, 0);

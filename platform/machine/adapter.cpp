@@ -123,6 +123,7 @@ void DisplayAdapter::Reset() {
 
 void DisplayAdapter::SetMode(ScreenMode mode) {
   mode_info_ = FindMode(mode);
+  screen_name_.clear();
   if (mode_info_.graphics) {
     pixels_.assign(static_cast<std::size_t>(mode_info_.width) * mode_info_.height, 0);
   } else {

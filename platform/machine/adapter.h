@@ -70,6 +70,9 @@ class DisplayAdapter {
   void Reset();
 
   const ModeInfo& mode() const { return mode_info_; }
+  // The name the program gave the screen on show ("" when none: the mode tells it).
+  const std::string& screen_name() const { return screen_name_; }
+  void SetScreenName(const std::string& name) { screen_name_ = name; }
   bool graphics() const { return mode_info_.graphics; }
 
   // --- state used by the primitives of display.h (implemented in display.cpp/adapter.cpp)
@@ -192,6 +195,7 @@ class DisplayAdapter {
 
  private:
   ModeInfo mode_info_{};
+  std::string screen_name_;
   std::vector<uint8_t> pixels_;
   std::array<int32_t, 256> palette_{};
   int32_t border_ = 0;

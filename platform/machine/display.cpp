@@ -261,6 +261,10 @@ int ReadPixel(double x, double y) {
   return adapter.Pixel(px, py);
 }
 
+void NameScreen(const std::string& name) {
+  Adapter().SetScreenName(name);
+}
+
 void MarkBlinkingBar(int x1, int y1, int x2, int y2, int colour) {
   DisplayAdapter& adapter = GraphicsAdapter();
   const PixelRect area{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1,

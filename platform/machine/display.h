@@ -40,6 +40,10 @@ int ReadPixel(double x, double y);
 // border -1 means border = paint. A start point off the screen does nothing.
 void FloodFill(double x, double y, int paint, int border);
 
+// A name for the screen on show, for a host that tells the user which screen it is (the window
+// title) when the mode alone does not; the next mode switch forgets it.
+void NameScreen(const std::string& name);
+
 // The input wait's blinking bar: MarkBlinkingBar just before the bar is drawn over the
 // rectangle (corners included) in `colour`, UnmarkBlinkingBar once the picture under it is put
 // back. The bar stays in the picture; hosts only learn which pixels are not the picture's own.

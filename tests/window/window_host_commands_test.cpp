@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/window/clipboard.h"
 #include "platform/hosts/window/window_host.h"
@@ -14,6 +15,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/basic.h"
 #include "tests/window/xvfb_support.h"
 
 namespace {
@@ -112,8 +114,8 @@ TEST_F(HostOnPrivateDisplay, CopiesTheColourUnderThePointerInEachFormat) {
   EXPECT_EQ(clipboard.last, "#000000");
   clipboard.refuse = true;
   host_->RunCommand(WindowKeyAction::kCopyColour);
-  EXPECT_NE(host_->Title().find("not copied: the desktop said no"), std::string::npos)
-      << host_->Title();
+  EXPECT_NE(host_->Title().find("not copied"), std::string::npos) << host_->Title();
+  EXPECT_EQ(host_->Message(), "not copied: the desktop said no");
 
   // Back to the desktop's own clipboard: the copy reaches the X selection.
   host_->SetClipboard(nullptr);
@@ -132,6 +134,55 @@ TEST_F(HostOnPrivateDisplay, TheTitleFollowsTheScreenAndTheToggles) {
   ShowPicture();
   EXPECT_EQ(host_->Title(),
             "TINTO — 256 320×200 — РУС INS — copy #RRGGBB — Ctrl+Shift+H: host keys");
+  // A screen the program names is called so until the next mode switch.
+  platform::NameScreen("start-up screen");
+  ShowPicture();
+  EXPECT_EQ(host_->Title(),
+            "TINTO — start-up screen — РУС INS — copy #RRGGBB — Ctrl+Shift+H: host keys");
+  platform::SetScreenMode(9);
+  ShowPicture();
+  EXPECT_EQ(host_->Title().rfind("TINTO — EGA 640×350 — ", 0), 0u) << host_->Title();
+}
+
+// The part of the title after its last dash: the message, or the hint.
+std::string TitleMessage(const std::string& title) {
+  const std::string dash = " \xE2\x80\x94 ";
+  return title.substr(title.rfind(dash) + dash.size());
+}
+
+std::size_t CodePoints(const std::string& utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// A 640-pixel title has room for about 30 characters after the screen, the toggles and the
+// format; every host command's message fits there, and the details are kept for the overlay.
+TEST_F(HostOnPrivateDisplay, EveryMessageFitsANarrowTitle) {
+  OpenHostOnVgaScreen();
+  FakeClipboard clipboard;
+  host_->SetClipboard(&clipboard);
+  const WindowKeyAction commands[] = {
+      WindowKeyAction::kCopyColour,       WindowKeyAction::kNextCopyFormat,
+      WindowKeyAction::kSavePalette,      WindowKeyAction::kSaveScreenshot,
+      WindowKeyAction::kToggleScaling,    WindowKeyAction::kRememberWindowSize,
+      WindowKeyAction::kForgetWindowSize, WindowKeyAction::kForgetWindowSize,
+      WindowKeyAction::kToggleFullscreen, WindowKeyAction::kRememberWindowSize,
+      WindowKeyAction::kToggleFullscreen,
+  };
+  for (const WindowKeyAction command : commands) {
+    host_->RunCommand(command);
+    SCOPED_TRACE(host_->Message());
+    EXPECT_LE(CodePoints(TitleMessage(host_->Title())), 30u) << host_->Title();
+  }
+  clipboard.refuse = true;
+  host_->RunCommand(WindowKeyAction::kCopyColour);
+  EXPECT_LE(CodePoints(TitleMessage(host_->Title())), 30u) << host_->Title();
+  host_->SetExportFolder(server_->dir() + "/a/folder/that/is/not/there");
+  host_->RunCommand(WindowKeyAction::kSavePalette);
+  EXPECT_LE(CodePoints(TitleMessage(host_->Title())), 30u) << host_->Title();
+  EXPECT_NE(host_->Message().find("/a/folder/that/is/not/there"), std::string::npos)
+      << host_->Message();
 }
 
 TEST_F(HostOnPrivateDisplay, SavesPaletteAndScreenNextToEarlierOnes) {
@@ -139,9 +190,10 @@ TEST_F(HostOnPrivateDisplay, SavesPaletteAndScreenNextToEarlierOnes) {
   host_->RunCommand(WindowKeyAction::kSavePalette);
   host_->RunCommand(WindowKeyAction::kSavePalette);
   host_->RunCommand(WindowKeyAction::kSaveScreenshot);
-  EXPECT_NE(host_->Title().find("saved tinto-vga-screen.png, tinto-vga-screen-1280x960.png"),
-            std::string::npos)
+  EXPECT_NE(host_->Title().find("saved tinto-vga-screen.png +1"), std::string::npos)
       << host_->Title();
+  EXPECT_EQ(host_->Message(),
+            "saved tinto-vga-screen.png, tinto-vga-screen-1280x960.png in " + server_->dir());
   const std::string& dir = server_->dir();
   EXPECT_EQ(ReadFile(dir + "/tinto-vga-palette.hex"), ReadFile(dir + "/tinto-vga-palette-2.hex"));
   // Entry 3 of the saved palette is the colour set above.
@@ -152,9 +204,9 @@ TEST_F(HostOnPrivateDisplay, SavesPaletteAndScreenNextToEarlierOnes) {
   // A folder that cannot be written to is named in the title.
   host_->SetExportFolder(dir + "/missing");
   host_->RunCommand(WindowKeyAction::kSaveScreenshot);
-  EXPECT_NE(host_->Title().find("not saved: " + dir + "/missing/tinto-vga-screen.png"),
-            std::string::npos)
-      << host_->Title();
+  EXPECT_NE(host_->Title().find("not saved"), std::string::npos) << host_->Title();
+  EXPECT_EQ(host_->Message().rfind("not saved: " + dir + "/missing/tinto-vga-screen.png", 0), 0u)
+      << host_->Message();
 }
 
 // A letter key going down as the window library delivers it from a desktop with a US layout:
@@ -265,7 +317,8 @@ TEST_F(HostOnPrivateDisplay, TypesTheCharactersOfTheDesktopsLayoutAndKeepsComman
   window_testing::RunOnDisplay(display, "setxkbmap fr");
   window_testing::RunOnDisplay(display, "xdotool type 'é'");
   EXPECT_EQ(KeysThatArrived(), "");
-  EXPECT_NE(host_->Title().find("cannot be typed"), std::string::npos) << host_->Title();
+  EXPECT_NE(host_->Title().find("cannot type é"), std::string::npos) << host_->Title();
+  EXPECT_EQ(host_->Message(), "é cannot be typed: code page 866 lacks it");
   window_testing::RunOnDisplay(display, "setxkbmap us");
 }
 
@@ -308,6 +361,30 @@ TEST_F(HostOnPrivateDisplay, NumLockAndCapsLockAreTheDesktops) {
   EXPECT_TRUE(platform::Pc().keyboard().toggles().scroll_lock);
   EXPECT_NE(host_->Title().find("РУС"), std::string::npos) << host_->Title();
   window_testing::RunOnDisplay(display, "xdotool key Num_Lock key Caps_Lock key Scroll_Lock");
+}
+
+TEST_F(HostOnPrivateDisplay, InFullScreenWhatTheTitleWouldTellIsShownOverThePicture) {
+  OpenHostOnVgaScreen();
+  // In a window the title tells it; nothing covers the picture.
+  host_->RunCommand(WindowKeyAction::kNextCopyFormat);
+  EXPECT_TRUE(host_->Overlay().empty());
+
+  host_->RunCommand(WindowKeyAction::kToggleFullscreen);
+  platform::Pc().keyboard().SetToggle(platform::Toggle::kScrollLock, platform::ToggleState::kOn);
+  ShowPicture();
+  std::vector<std::string> overlay = host_->Overlay();
+  ASSERT_EQ(overlay.size(), 1u);
+  EXPECT_EQ(overlay[0], platform::Cp866FromUtf8("РУС OVR   copy R,G,B 0..255"));
+  // A host command's message comes in full, with what the title leaves out.
+  host_->RunCommand(WindowKeyAction::kSavePalette);
+  overlay = host_->Overlay();
+  ASSERT_EQ(overlay.size(), 2u);
+  EXPECT_EQ(overlay[1],
+            "saved tinto-vga-palette.gpl, tinto-vga-palette.pal, "
+            "tinto-vga-palette.hex in " +
+                server_->dir());
+  host_->RunCommand(WindowKeyAction::kToggleFullscreen);
+  EXPECT_TRUE(host_->Overlay().empty());
 }
 
 }  // namespace

@@ -182,7 +182,9 @@ class RealWindow : public ::testing::Test {
 TEST_F(RealWindow, TheProgramAnswersARealKeyInItsWindowAndEndsWithEsc) {
   const std::string window = StartTinto();
   ASSERT_FALSE(window.empty()) << "no window of the program appeared; its output:\n" << TintoLog();
-  EXPECT_EQ(Title(window).rfind("TINTO \xE2\x80\x94 ", 0), 0u) << Title(window);
+  // The start-up screen, which lasts some seconds, is named as itself.
+  EXPECT_EQ(Title(window).rfind("TINTO \xE2\x80\x94 start-up screen \xE2\x80\x94 ", 0), 0u)
+      << Title(window);
 
   const std::vector<Picture> idle = WaitForRest(window);
   ASSERT_FALSE(idle.empty()) << "the picture never came to rest";
@@ -290,7 +292,7 @@ TEST_F(RealWindow, HostKeysCopyTheColourSaveFilesAndKeepTheWindowSize) {
   // A size the user keeps is the size of the next start.
   RunOnDisplay(display_, "xdotool windowsize --sync " + window + " 1000 800");
   const std::string settings = dir_ + "/config/tinto/window.conf";
-  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+w", "kept in " + settings)) << Title(window);
+  ASSERT_TRUE(KeysUntilTitleHas(window, "ctrl+shift+w", "size 1000x800 kept")) << Title(window);
   EXPECT_NE(ReadFile(settings).find("width=1000\nheight=800\n"), std::string::npos)
       << ReadFile(settings);
   tinto_.Stop();
@@ -367,24 +369,116 @@ TEST_F(RealWindow, ClicksAndCopiesOnTheBarsBesideThePictureDoNothing) {
   ASSERT_FALSE(tinto_.Poll()) << "the program ended:\n" << TintoLog();
 }
 
+// "WxH" of a window as the X server has it.
+std::string GeometryOf(const std::string& display, const std::string& window) {
+  const std::string out = RunOnDisplay(display, "xdotool getwindowgeometry " + window);
+  const std::size_t at = out.find("Geometry: ");
+  if (at == std::string::npos) return "";
+  return FirstLine(out.substr(at + 10));
+}
+
+// Samples of `full` against the same places of `windowed`, scaled: how many of them differ.
+int ScaledMismatches(const Picture& windowed, const Picture& full, int& samples) {
+  int mismatched = 0;
+  samples = 0;
+  for (int sy = 1; sy < 40; ++sy) {
+    for (int sx = 1; sx < 40; ++sx) {
+      const int fx = full.width * sx / 40;
+      const int fy = full.height * sy / 40;
+      const int wx = windowed.width * sx / 40;
+      const int wy = windowed.height * sy / 40;
+      ++samples;
+      if (full.HexAt(fx, fy) != windowed.HexAt(wx, wy)) ++mismatched;
+    }
+  }
+  return mismatched;
+}
+
+// Full screen and back, with a window manager and without one: the picture covers the whole
+// display as it covered the window, and what the hidden title would tell shows over it.
+TEST_F(RealWindow, FullScreenCoversTheDisplayWithAndWithoutAWindowManagerAndComesBack) {
+  for (const bool with_manager : {false, true}) {
+    SCOPED_TRACE(with_manager ? "with openbox" : "without a window manager");
+    Child manager;
+    if (with_manager) {
+      if (!OnPath("openbox")) {
+        std::printf("openbox is not installed; full screen under a window manager is not tested\n");
+        continue;
+      }
+      ASSERT_TRUE(manager.Start({"openbox"}, EnvironmentWith({"DISPLAY=" + display_}, {}),
+                                dir_ + "/openbox.log"));
+      std::this_thread::sleep_for(milliseconds(1500));
+    }
+    const std::string window = StartTinto();
+    ASSERT_FALSE(window.empty()) << TintoLog();
+    const std::vector<Picture> windowed = WaitForRest(window);
+    ASSERT_FALSE(windowed.empty()) << "the picture never came to rest";
+    RunOnDisplay(display_, "xdotool windowfocus --sync " + window);
+    const std::string size = GeometryOf(display_, window);
+
+    RunOnDisplay(display_, "xdotool key alt+Return");
+    for (int attempt = 0; attempt < 50 && GeometryOf(display_, window) != "1600x1200"; ++attempt) {
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    ASSERT_EQ(GeometryOf(display_, window), "1600x1200") << "the window does not cover the display";
+    const std::vector<Picture> full = WaitForRest(window);
+    ASSERT_FALSE(full.empty()) << "the picture never came to rest";
+    ASSERT_EQ(full.back().width, 1600);
+    int samples = 0;
+    const int mismatched = ScaledMismatches(windowed.back(), full.back(), samples);
+    EXPECT_LT(mismatched * 20, samples) << mismatched << " of " << samples << " samples differ";
+
+    // Scroll Lock: the title says РУС, which cannot be seen; a panel over the picture says it.
+    RunOnDisplay(display_, "xdotool key Scroll_Lock");
+    std::this_thread::sleep_for(milliseconds(600));
+    const std::optional<Picture> told = Screenshot(display_, window);
+    ASSERT_TRUE(told);
+    EXPECT_GT(LeastDifference(full, *told), 2000) << "nothing shows over the picture";
+    std::this_thread::sleep_for(milliseconds(4000));
+    const std::optional<Picture> later = Screenshot(display_, window);
+    ASSERT_TRUE(later);
+    EXPECT_LE(LeastDifference(full, *later), BlinkNoise(full)) << "the panel stays";
+
+    RunOnDisplay(display_, "xdotool key alt+Return");
+    for (int attempt = 0; attempt < 50 && GeometryOf(display_, window) != size; ++attempt) {
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    EXPECT_EQ(GeometryOf(display_, window), size) << "the window did not come back";
+    tinto_.Stop();
+    manager.Stop();
+  }
+}
+
 TEST(NoDisplay, TheProgramSaysWhyInOneLineAndExitsWithOne) {
   ASSERT_EQ(access(kTintoBinary.c_str(), X_OK), 0)
       << kTintoBinary << " is missing: build the tinto target before these tests";
-  char log_template[] = "/tmp/tinto_no_display_XXXXXX";
-  const int log_fd = mkstemp(log_template);
-  ASSERT_GE(log_fd, 0);
-  close(log_fd);
-  Child tinto;
-  ASSERT_TRUE(tinto.Start({kTintoBinary},
-                          EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
-                          log_template));
-  const std::optional<int> status = tinto.WaitFor(milliseconds(10000));
-  const std::string output = ReadFile(log_template);
-  unlink(log_template);
-  ASSERT_TRUE(status) << "the program kept running without a display";
-  EXPECT_EQ(*status, 1);
-  EXPECT_EQ(output.rfind("tinto: cannot open a window: ", 0), 0u) << output;
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  struct Case {
+    std::vector<std::string> set;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "tinto: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+      // A display that nobody serves is named.
+      {{"DISPLAY=:9876"}, "tinto: cannot open a window: the display :9876 could not be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    char log_template[] = "/tmp/tinto_no_display_XXXXXX";
+    const int log_fd = mkstemp(log_template);
+    ASSERT_GE(log_fd, 0);
+    close(log_fd);
+    Child tinto;
+    ASSERT_TRUE(tinto.Start(
+        {kTintoBinary}, EnvironmentWith(c.set, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+        log_template));
+    const std::optional<int> status = tinto.WaitFor(milliseconds(10000));
+    const std::string output = ReadFile(log_template);
+    unlink(log_template);
+    ASSERT_TRUE(status) << "the program kept running without a display";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(output.rfind(c.says, 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  }
 }
 
 // The real binary's command line, with no display at all: what it answers must not need a window.

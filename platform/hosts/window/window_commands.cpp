@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/hosts/window/clipboard.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/hosts/window/window_options.h"
+#include "platform/hosts/window/window_present_path.h"
 #include "platform/hosts/window/window_state.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
@@ -31,11 +33,20 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string SavedMessage(const std::vector<std::string>& paths) {
+// The title names the first file saved and counts the others; the whole list, with the folder,
+// is for the overlay.
+std::string SavedShort(const std::vector<std::string>& paths) {
+  if (paths.empty()) return "saved";
+  std::string message = "saved " + BaseName(paths[0]);
+  if (paths.size() > 1) message += " +" + std::to_string(paths.size() - 1);
+  return message;
+}
+
+std::string SavedInFull(const std::vector<std::string>& paths, const std::string& folder) {
   std::string message = "saved";
   for (std::size_t i = 0; i < paths.size(); ++i)
     message += (i == 0 ? " " : ", ") + BaseName(paths[i]);
-  return message;
+  return message + " in " + folder;
 }
 
 }  // namespace
@@ -99,9 +110,41 @@ void WindowHost::State::RunCommand(WindowKeyAction action) {
 }
 
 void WindowHost::State::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   needs_redraw = true;
+  if (fullscreen) {
+    fullscreen = false;
+    notice_lines.clear();
+    if (own_fullscreen) {
+      own_fullscreen = false;
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    } else {
+      SDL_SetWindowFullscreen(window, 0);
+    }
+    return;
+  }
+  fullscreen = true;
+  // A window manager is asked for full screen. Without one nobody would carry the request out:
+  // the window library would take the window for as large as the display while it stays as it
+  // was. So the window covers the display itself, without a border, and is put back afterwards.
+  if (DisplayHasWindowManager(video_driver)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) {
+    fullscreen = false;
+    Say("no full screen", std::string("no full screen: ") + SDL_GetError());
+    return;
+  }
+  own_fullscreen = true;
+  SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+  SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_RaiseWindow(window);
 }
 
 void WindowHost::State::CopyColour() {
@@ -123,7 +166,7 @@ void WindowHost::State::CopyColour() {
   const std::string text = ColourText(*colour, copy_format);
   std::string error;
   if (!clipboard->SetText(text, error)) {
-    Say("not copied: " + error);
+    Say("not copied", "not copied: " + error);
     return;
   }
   Say("copied " + text + " (entry " + std::to_string(colour->attribute) + ")");
@@ -133,9 +176,9 @@ void WindowHost::State::SavePalette() {
   std::vector<std::string> paths;
   std::string error;
   if (ExportPalette(SnapshotPalette(Pc().adapter()), export_folder, paths, error)) {
-    Say(SavedMessage(paths));
+    Say(SavedShort(paths), SavedInFull(paths, export_folder));
   } else {
-    Say("not saved: " + error);
+    Say("not saved", "not saved: " + error);
   }
 }
 
@@ -148,20 +191,21 @@ void WindowHost::State::SaveScreenshot() {
   std::vector<std::string> paths;
   std::string error;
   if (ExportScreenshot(screen, ScreenFileTag(Pc().adapter().mode()), export_folder, paths, error)) {
-    Say(SavedMessage(paths));
+    Say(SavedShort(paths), SavedInFull(paths, export_folder));
   } else {
-    Say("not saved: " + error);
+    Say("not saved", "not saved: " + error);
   }
 }
 
 void WindowHost::State::RememberWindowSize() {
   if (settings_path.empty()) {
-    Say("nowhere to keep the size: neither XDG_CONFIG_HOME nor HOME is set");
+    Say("size not kept: no HOME",
+        "nowhere to keep the size: neither XDG_CONFIG_HOME nor HOME is set");
     return;
   }
   // A full-screen window's size is the display's, not one the user chose for the window.
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    Say("leave full screen (Alt+Enter) to keep a window size");
+  if (fullscreen) {
+    Say("leave full screen first", "leave full screen (Alt+Enter) to keep a window size");
     return;
   }
   WindowSettings settings;
@@ -169,11 +213,12 @@ void WindowHost::State::RememberWindowSize() {
   settings.scaling = scaling;
   std::string error;
   if (!WriteSettingsFile(settings_path, FormatWindowSettings(settings), error)) {
-    Say("size not kept: " + error);
+    Say("size not kept", "size not kept: " + error);
     return;
   }
-  Say("size " + std::to_string(settings.size.width) + "x" + std::to_string(settings.size.height) +
-      " kept in " + settings_path);
+  const std::string size =
+      std::to_string(settings.size.width) + "x" + std::to_string(settings.size.height);
+  Say("size " + size + " kept", "size " + size + " and scaling kept in " + settings_path);
 }
 
 void WindowHost::State::ForgetWindowSize() {
@@ -182,7 +227,7 @@ void WindowHost::State::ForgetWindowSize() {
     return;
   }
   if (unlink(settings_path.c_str()) == 0) {
-    Say("window size forgotten; the next start picks one");
+    Say("window size forgotten", "window size forgotten; the next start picks one");
     return;
   }
   const int unlink_errno = errno;
@@ -190,7 +235,7 @@ void WindowHost::State::ForgetWindowSize() {
     Say("no window size was kept");
     return;
   }
-  Say("cannot forget: " + settings_path + ": " + std::strerror(unlink_errno));
+  Say("size not forgotten", "cannot forget: " + settings_path + ": " + std::strerror(unlink_errno));
 }
 
 }  // namespace platform

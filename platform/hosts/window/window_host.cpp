@@ -87,6 +87,7 @@ WindowHost::~WindowHost() {
   // Everything that belongs to the window library goes before the library is shut down.
   s.speaker.Close();
   s.key_list.Release();
+  s.notice_panel.Release();
   if (s.list_renderer != nullptr) SDL_DestroyRenderer(s.list_renderer);
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
@@ -102,11 +103,11 @@ bool WindowHost::Open(std::string& error) {
   // that would be invisible is refused.
   const char* chosen_driver = SDL_getenv("SDL_VIDEODRIVER");
   const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
+  const char* x11_display = SDL_getenv("DISPLAY");
+  const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
+  const bool has_x11 = x11_display != nullptr && *x11_display != '\0';
+  const bool has_wayland = wayland_display != nullptr && *wayland_display != '\0';
   if (!driver_chosen) {
-    const char* x11_display = SDL_getenv("DISPLAY");
-    const char* wayland_display = SDL_getenv("WAYLAND_DISPLAY");
-    const bool has_x11 = x11_display != nullptr && *x11_display != '\0';
-    const bool has_wayland = wayland_display != nullptr && *wayland_display != '\0';
     if (!has_x11 && !has_wayland) {
       error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
       return false;
@@ -116,10 +117,16 @@ bool WindowHost::Open(std::string& error) {
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    // The window library only says that its X driver is not available; the user needs to hear
+    // which display did not answer.
+    if (!driver_chosen && has_x11 && !has_wayland) {
+      error = "the display " + std::string(x11_display) + " could not be opened (" + error + ")";
+    }
     return false;
   }
   s.video_ready = true;
   const std::string driver = SDL_GetCurrentVideoDriver();
+  s.video_driver = driver;
   if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
     error = "no display answered (only the " + driver + " driver is left)";
     return false;
@@ -202,6 +209,14 @@ bool WindowHost::Open(std::string& error) {
 
 std::string WindowHost::Title() const {
   return state_->title;
+}
+
+std::string WindowHost::Message() const {
+  return state_->message_full;
+}
+
+std::vector<std::string> WindowHost::Overlay() const {
+  return state_->notice_lines;
 }
 
 int64_t WindowHost::NowMs() {
@@ -306,8 +321,8 @@ void WindowHost::State::Refresh() {
     for (const PixelRect& rect : changed) UploadToTexture(rect);
     needs_redraw = true;
   }
-  // Over the key list or with the window to be drawn anew, everything is drawn.
-  if (needs_redraw || list_shown) {
+  // Under the host's own overlays or with the window to be drawn anew, everything is drawn.
+  if (needs_redraw || OverlayShown()) {
     needs_redraw = true;
     Show();
     return;
@@ -407,6 +422,7 @@ void WindowHost::State::Show() {
     SDL_Surface* current = SDL_GetWindowSurface(window);
     if (current != surface) {
       key_list.Release();
+      notice_panel.Release();
       if (list_renderer != nullptr) SDL_DestroyRenderer(list_renderer);
       list_renderer = nullptr;
       surface = current;
@@ -440,10 +456,10 @@ void WindowHost::State::Show() {
       DrawOnSurface(picture_frame.whole());
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    if (list_shown) {
+    if (OverlayShown()) {
       if (list_renderer == nullptr) list_renderer = SDL_CreateSoftwareRenderer(surface);
       if (list_renderer != nullptr) {
-        DrawHostKeyList(list_renderer);
+        DrawOverlays(list_renderer);
         SDL_RenderPresent(list_renderer);
       }
     }
@@ -456,7 +472,7 @@ void WindowHost::State::Show() {
       const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
       SDL_RenderCopy(renderer, texture, nullptr, &target);
     }
-    if (list_shown) DrawHostKeyList(renderer);
+    DrawOverlays(renderer);
     SDL_RenderPresent(renderer);
   }
   UpdateHostCursor();
@@ -512,8 +528,13 @@ void WindowHost::State::UpdatePointer() {
 // it is made again only when one of them changed, not on every poll of the program.
 void WindowHost::State::UpdateTitleIfItMayHaveChanged() {
   const KeyToggles& toggles = Pc().keyboard().toggles();
-  const TitleInputs inputs{static_cast<int>(Pc().adapter().mode().mode), toggles.scroll_lock,
-                           toggles.insert, copy_format, message_until_ms};
+  const TitleInputs inputs{static_cast<int>(Pc().adapter().mode().mode),
+                           Pc().adapter().screen_name(),
+                           toggles.scroll_lock,
+                           toggles.insert,
+                           copy_format,
+                           message_until_ms};
+  EndNoticeIfDue();
   const bool message_ran_out = !message.empty() && SDL_GetTicks64() >= message_until_ms;
   if (inputs == title_inputs && !message_ran_out) return;
   title_inputs = inputs;
@@ -604,7 +625,7 @@ void WindowHost::State::TakeText(const char* utf8) {
   const std::vector<std::optional<uint8_t>> codes = Cp866OfTypedText(text);
   for (const std::optional<uint8_t>& code : codes) {
     if (!code) {
-      Say(text + " cannot be typed (not in code page 866)");
+      Say("cannot type " + text, text + " cannot be typed: code page 866 lacks it");
       continue;
     }
     WaitingKey typed;
@@ -675,6 +696,12 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
           UpdateHostCursor();
           return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window manager may have ended full screen by its own means.
+          if (!own_fullscreen) {
+            fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+          }
+          needs_redraw = true;
+          return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
           needs_redraw = true;
@@ -779,6 +806,7 @@ bool WindowHost::State::HandleEvent(const SDL_Event& event) {
       texture = nullptr;
       texture_width = texture_height = 0;
       key_list.Release();
+      notice_panel.Release();
       needs_redraw = true;
       return false;
     case SDL_RENDER_TARGETS_RESET:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/hosts/window/window_actions.h"
@@ -37,6 +38,11 @@ class WindowHost : public Host {
   void RunCommand(WindowKeyAction action);
   // The window title as last set.
   std::string Title() const;
+  // The last message about a host command in full (the title shows it shortened), or "" once it
+  // has run out.
+  std::string Message() const;
+  // The lines shown over the picture in full screen about what changed (code page 866), or none.
+  std::vector<std::string> Overlay() const;
 
   // Milliseconds since local midnight by the wall clock.
   int64_t NowMs() override;

@@ -9,6 +9,7 @@
 #include "platform/hosts/window/window_state.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/rom_font.h"
+#include "platform/runtime/basic.h"
 
 namespace platform {
 
@@ -16,6 +17,8 @@ namespace {
 
 // How long a message about a host command stays in the title.
 constexpr uint64_t kMessageMs = 5000;
+// How long a change is shown over the picture in full screen.
+constexpr uint64_t kNoticeMs = 3000;
 
 // The host-key list: the adapter's own 8x16 font, light on a dark, slightly see-through panel.
 constexpr int kListPadding = 8;
@@ -94,7 +97,8 @@ void TextPanel::Release() {
   lines_.clear();
 }
 
-void TextPanel::Draw(SDL_Renderer* renderer, const std::vector<std::string>& lines) {
+void TextPanel::Draw(SDL_Renderer* renderer, const std::vector<std::string>& lines,
+                     PanelPlace place) {
   if (texture_ == nullptr || lines != lines_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     const ListImage image = DrawList(lines);
@@ -114,28 +118,42 @@ void TextPanel::Draw(SDL_Renderer* renderer, const std::vector<std::string>& lin
   const int scale =
       std::clamp(std::min(output_width * 9 / 10 / width_, output_height * 9 / 10 / height_), 1,
                  kLargestListScale);
-  const SDL_Rect target{(output_width - width_ * scale) / 2, (output_height - height_ * scale) / 2,
-                        width_ * scale, height_ * scale};
+  const int top = place == PanelPlace::kMiddle
+                      ? (output_height - height_ * scale) / 2
+                      : output_height - height_ * scale - output_height / 20;
+  const SDL_Rect target{(output_width - width_ * scale) / 2, top, width_ * scale, height_ * scale};
   SDL_RenderCopy(renderer, texture_, nullptr, &target);
 }
 
-void WindowHost::State::Say(const std::string& text) {
+// Messages in the title are kept short, so that a narrow window's title still shows them;
+// `in_full` says the same with every detail (names, folders, reasons), for the overlay.
+void WindowHost::State::Say(const std::string& text, const std::string& in_full) {
   message = text;
+  message_full = in_full.empty() ? text : in_full;
   message_until_ms = SDL_GetTicks64() + kMessageMs;
 }
 
 // Sets the title when what it tells has changed; the window manager is not troubled otherwise.
 void WindowHost::State::UpdateTitle() {
   if (window == nullptr) return;
-  if (!message.empty() && SDL_GetTicks64() >= message_until_ms) message.clear();
+  if (!message.empty() && SDL_GetTicks64() >= message_until_ms) {
+    message.clear();
+    message_full.clear();
+  }
   const KeyToggles& toggles = Pc().keyboard().toggles();
   TitleState state;
-  state.screen = ScreenDisplayName(Pc().adapter().mode());
+  const DisplayAdapter& adapter = Pc().adapter();
+  state.screen =
+      adapter.screen_name().empty() ? ScreenDisplayName(adapter.mode()) : adapter.screen_name();
   state.scroll_lock = toggles.scroll_lock;
   state.insert = toggles.insert;
   state.copy_format = copy_format;
   state.message = message;
   std::string wanted = WindowTitle(state);
+  std::string shown_toggles = state.scroll_lock ? "\xD0\xA0\xD0\xA3\xD0\xA1" : "LAT";  // РУС
+  shown_toggles += state.insert ? " INS" : " OVR";
+  shown_toggles += "   copy " + CopyFormatLabel(copy_format);
+  UpdateNotice(shown_toggles);
   if (wanted == title) return;
   title = std::move(wanted);
   SetTitleUtf8(window, title);
@@ -144,6 +162,34 @@ void WindowHost::State::UpdateTitle() {
 // The list of host keys over the middle of the picture; never part of the picture itself.
 void WindowHost::State::DrawHostKeyList(SDL_Renderer* target) {
   key_list.Draw(target, HostKeyList(copy_format, scaling));
+}
+
+// Whatever the host shows over the picture: the key list and, in full screen, the notice.
+void WindowHost::State::DrawOverlays(SDL_Renderer* target) {
+  if (list_shown) DrawHostKeyList(target);
+  if (!notice_lines.empty()) notice_panel.Draw(target, notice_lines, PanelPlace::kBottom);
+}
+
+// Shows what the title would tell, when it changed, over the picture while the window is in
+// full screen. `toggles` is the title's toggles and format (UTF-8). A message that merely ran
+// out is no news.
+void WindowHost::State::UpdateNotice(const std::string& toggles) {
+  const bool toggles_changed = toggles != notice_toggles;
+  const bool message_changed = message_full != notice_message && !message_full.empty();
+  notice_toggles = toggles;
+  notice_message = message_full;
+  if (!fullscreen || (!toggles_changed && !message_changed)) return;
+  notice_lines = {Cp866FromUtf8(toggles)};
+  if (message_changed) notice_lines.push_back(Cp866FromUtf8(message_full));
+  notice_until_ms = SDL_GetTicks64() + kNoticeMs;
+  needs_redraw = true;
+}
+
+void WindowHost::State::EndNoticeIfDue() {
+  if (notice_lines.empty()) return;
+  if (fullscreen && SDL_GetTicks64() < notice_until_ms) return;
+  notice_lines.clear();
+  needs_redraw = true;
 }
 
 }  // namespace platform

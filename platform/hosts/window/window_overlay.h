@@ -12,8 +12,10 @@ namespace platform {
 // Sets a UTF-8 window title whatever the C library's locale is.
 void SetTitleUtf8(SDL_Window* window, const std::string& title);
 
-// Lines of text in the adapter's own 8x16 font, light on a dark, slightly see-through panel,
-// over the middle of the window.
+enum class PanelPlace { kMiddle, kBottom };
+
+// Lines of text (code page 866) in the adapter's own 8x16 font, light on a dark, slightly
+// see-through panel, over the middle or the bottom of the window.
 class TextPanel {
  public:
   TextPanel() = default;
@@ -23,7 +25,8 @@ class TextPanel {
 
   // Draws `lines` in the largest whole size (up to three times) that leaves a margin; the panel
   // is drawn again only when the lines change.
-  void Draw(SDL_Renderer* renderer, const std::vector<std::string>& lines);
+  void Draw(SDL_Renderer* renderer, const std::vector<std::string>& lines,
+            PanelPlace place = PanelPlace::kMiddle);
   // Lets go of the panel's texture: before the renderer goes, or after the graphics device was
   // lost with every texture on it.
   void Release();

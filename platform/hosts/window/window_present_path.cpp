@@ -1,5 +1,6 @@
 #include "platform/hosts/window/window_present_path.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <glob.h>
 
@@ -31,7 +32,52 @@ bool HasRenderNode() {
   return any;
 }
 
+// The window a window manager names in a _NET_SUPPORTING_WM_CHECK property of `window`, or 0.
+Window SupportingWindow(Display* display, Window window, Atom check) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &left, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
+    found = *reinterpret_cast<Window*>(data);
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// A window named by a manager that has since gone no longer exists; asking about it is an
+// error, which is only noted here rather than ending the program.
+bool g_x_error = false;
+int NoteXError(Display* /*display*/, XErrorEvent* /*error*/) {
+  g_x_error = true;
+  return 0;
+}
+
 }  // namespace
+
+bool DisplayHasWindowManager(const std::string& video_driver) {
+  if (video_driver != "x11") return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window named = SupportingWindow(display, DefaultRootWindow(display), check);
+  bool running = false;
+  if (named != 0) {
+    // The manager's own window names itself too, as long as the manager runs.
+    g_x_error = false;
+    XErrorHandler previous = XSetErrorHandler(NoteXError);
+    const Window itself = SupportingWindow(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    running = !g_x_error && itself == named;
+  }
+  XCloseDisplay(display);
+  return running;
+}
 
 PresentPath ChoosePresentPath(const std::string& video_driver) {
   if (const char* chosen = std::getenv("TINTO_PRESENT"); chosen != nullptr) {

@@ -19,4 +19,10 @@ enum class PresentPath { kSurface, kRenderer };
 // `video_driver` is the window library's current driver ("x11", "wayland", ...).
 PresentPath ChoosePresentPath(const std::string& video_driver);
 
+// Whether a window manager looks after the windows of this display (X: one that announces
+// itself on the root window as the desktop's conventions ask). Without one, nobody acts on a
+// request for full screen, and the window has to cover the display itself. Displays other than
+// X always have one.
+bool DisplayHasWindowManager(const std::string& video_driver);
+
 }  // namespace platform

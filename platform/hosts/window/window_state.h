@@ -67,6 +67,7 @@ struct WindowHost::State {
   // What the title was last made from; it is made again only when one of these changes.
   struct TitleInputs {
     int mode = -1;
+    std::string screen_name;
     bool scroll_lock = false;
     bool insert = false;
     CopyFormat copy_format = CopyFormat::kHashHex;
@@ -106,6 +107,13 @@ struct WindowHost::State {
   double pixels_per_point_x = 1;
   double pixels_per_point_y = 1;
   Scaling scaling = Scaling::kFit;
+  // Full screen: the window library's own where a window manager carries it out; without one,
+  // the window itself is made borderless and as large as the display (`own_fullscreen`), and
+  // `windowed` is where it goes back to.
+  std::string video_driver;
+  bool fullscreen = false;
+  bool own_fullscreen = false;
+  SDL_Rect windowed{};
 
   // The host commands' state: where copies go, in which format, where files go, what the title
   // says and the list of host keys.
@@ -114,11 +122,20 @@ struct WindowHost::State {
   CopyFormat copy_format = CopyFormat::kHashHex;
   std::string export_folder = ".";
   std::string settings_path;
-  std::string message;
+  std::string message;       // short, for the title
+  std::string message_full;  // the same in full, for the overlay
   uint64_t message_until_ms = 0;
   std::string title;
   bool list_shown = false;
   TextPanel key_list;
+  // In full screen the title cannot be seen: what it would tell when it changes (the toggles,
+  // the copy format, a host command's message in full) is shown over the bottom of the picture
+  // for a few seconds instead.
+  std::string notice_toggles;  // the title's toggles and format as last seen
+  std::string notice_message;  // the message in full as last seen
+  std::vector<std::string> notice_lines;
+  uint64_t notice_until_ms = 0;
+  TextPanel notice_panel;
 
   SpeakerOutput speaker;
 
@@ -145,9 +162,13 @@ struct WindowHost::State {
   void FollowDesktopLocks(uint16_t sdl_mods);
   void ToggleFullscreen();
   void RunCommand(WindowKeyAction action);
-  void Say(const std::string& text);
+  void Say(const std::string& text, const std::string& in_full = "");
   void UpdateTitle();
   void DrawHostKeyList(SDL_Renderer* target);
+  void DrawOverlays(SDL_Renderer* target);
+  bool OverlayShown() const { return list_shown || !notice_lines.empty(); }
+  void UpdateNotice(const std::string& toggles);
+  void EndNoticeIfDue();
   void CopyColour();
   void SavePalette();
   void SaveScreenshot();
