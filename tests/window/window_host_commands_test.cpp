@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/hosts/window/clipboard.h"
@@ -17,6 +19,9 @@
 #include "platform/machine/machine.h"
 #include "platform/runtime/basic.h"
 #include "tests/window/xvfb_support.h"
+
+// Last: the X library's names are macros that would reach into the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -250,6 +255,8 @@ TEST_F(HostOnPrivateDisplay, KeepsEveryKeyOfABurstAndDropsOnlyRepeats) {
 
   // With room in the queue a held key repeats as usual.
   for (int n = 0; n < 3; ++n) PushKeyDown(SDL_SCANCODE_M, n > 0);
+  // The host reads its queue again only once it is no longer fresh.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   platform::Pc().PumpInput();
   std::string repeated;
   while (const auto key = platform::Pc().keyboard().TakeKey()) {
@@ -385,6 +392,110 @@ TEST_F(HostOnPrivateDisplay, InFullScreenWhatTheTitleWouldTellIsShownOverThePict
                 server_->dir());
   host_->RunCommand(WindowKeyAction::kToggleFullscreen);
   EXPECT_TRUE(host_->Overlay().empty());
+}
+
+// A clipboard manager of the test's own on the test display: it owns CLIPBOARD_MANAGER and,
+// asked to save the clipboard, fetches its text as UTF8_STRING before it answers.
+class TestClipboardManager {
+ public:
+  explicit TestClipboardManager(const std::string& display_name) {
+    display_ = XOpenDisplay(display_name.c_str());
+    if (display_ == nullptr) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    manager_ = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
+    XSetSelectionOwner(display_, manager_, window_, CurrentTime);
+    XSync(display_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TestClipboardManager() {
+    if (thread_.joinable()) thread_.join();
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool ready() const { return display_ != nullptr; }
+  // The text saved, once the hand-over is over (or "" after ten seconds without one).
+  std::string Saved() {
+    if (thread_.joinable()) thread_.join();
+    return saved_;
+  }
+
+ private:
+  void Serve() {
+    const Atom save_targets = XInternAtom(display_, "SAVE_TARGETS", False);
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom kept = XInternAtom(display_, "KEPT", False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (XPending(display_) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != SelectionRequest || event.xselectionrequest.target != save_targets) {
+        continue;
+      }
+      const XSelectionRequestEvent request = event.xselectionrequest;
+      XConvertSelection(display_, clipboard, utf8, kept, window_, CurrentTime);
+      XEvent answer;
+      do {
+        XNextEvent(display_, &answer);
+      } while (answer.type != SelectionNotify);
+      if (answer.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, window_, kept, 0, 1024, True, AnyPropertyType, &type, &format,
+                           &count, &left, &data);
+        if (data != nullptr) {
+          saved_.assign(reinterpret_cast<char*>(data), count);
+          XFree(data);
+        }
+      }
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.requestor = request.requestor;
+      reply.selection = request.selection;
+      reply.target = request.target;
+      reply.property = request.property;
+      reply.time = request.time;
+      XSendEvent(display_, request.requestor, False, NoEventMask,
+                 reinterpret_cast<XEvent*>(&reply));
+      XFlush(display_);
+      return;
+    }
+  }
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  Atom manager_ = None;
+  std::thread thread_;
+  std::string saved_;
+};
+
+TEST_F(HostOnPrivateDisplay, TheClipboardOffersEveryTextTargetAndOutlivesTheProgram) {
+  if (!window_testing::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  OpenHostOnVgaScreen();
+  const std::string display = server_->display();
+  host_->RunCommand(WindowKeyAction::kCopyColour);
+  const std::string offered =
+      window_testing::RunOnDisplay(display, "xclip -o -selection clipboard -t TARGETS");
+  for (const char* target : {"UTF8_STRING", "STRING", "TEXT"}) {
+    EXPECT_NE(offered.find(target), std::string::npos) << target << " is not offered: " << offered;
+  }
+  EXPECT_EQ(window_testing::RunOnDisplay(display, "xclip -o -selection clipboard -t STRING"),
+            "#285179");
+  EXPECT_EQ(window_testing::RunOnDisplay(display, "xclip -o -selection clipboard -t UTF8_STRING"),
+            "#285179");
+
+  // At its end the program hands the text to the clipboard manager.
+  TestClipboardManager manager(display);
+  ASSERT_TRUE(manager.ready());
+  platform::Pc().AttachHost(nullptr);
+  host_.reset();
+  EXPECT_EQ(manager.Saved(), "#285179");
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ std::string SavedInFull(const std::vector<std::string>& paths, const std::string
 
 void WindowHost::SetClipboard(Clipboard* clipboard) {
   State& s = *state_;
-  s.clipboard = clipboard != nullptr ? clipboard : &s.desktop_clipboard;
+  Clipboard* desktop =
+      s.x11_clipboard ? static_cast<Clipboard*>(s.x11_clipboard.get()) : &s.desktop_clipboard;
+  s.clipboard = clipboard != nullptr ? clipboard : desktop;
 }
 
 void WindowHost::SetExportFolder(const std::string& folder) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,6 +85,8 @@ WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
 
 WindowHost::~WindowHost() {
   State& s = *state_;
+  // The clipboard is handed to the desktop's clipboard manager while the window is still there.
+  s.x11_clipboard.reset();
   // Everything that belongs to the window library goes before the library is shut down.
   s.speaker.Close();
   s.key_list.Release();
@@ -127,6 +130,14 @@ bool WindowHost::Open(std::string& error) {
   s.video_ready = true;
   const std::string driver = SDL_GetCurrentVideoDriver();
   s.video_driver = driver;
+  if (driver == "x11") {
+    auto own = std::make_unique<X11Clipboard>();
+    std::string clipboard_error;
+    if (own->Open(clipboard_error)) {
+      s.x11_clipboard = std::move(own);
+      if (s.clipboard == &s.desktop_clipboard) s.clipboard = s.x11_clipboard.get();
+    }
+  }
   if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
     error = "no display answered (only the " + driver + " driver is left)";
     return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/hosts/window/window_options.h"
 #include "platform/hosts/window/window_overlay.h"
 #include "platform/hosts/window/window_present_path.h"
+#include "platform/hosts/window/x11_clipboard.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse_driver.h"
@@ -118,6 +120,9 @@ struct WindowHost::State {
   // The host commands' state: where copies go, in which format, where files go, what the title
   // says and the list of host keys.
   SdlClipboard desktop_clipboard;
+  // On X the host holds the clipboard itself, to offer every text target and to hand the copy to
+  // the clipboard manager at the end.
+  std::unique_ptr<X11Clipboard> x11_clipboard;
   Clipboard* clipboard = &desktop_clipboard;
   CopyFormat copy_format = CopyFormat::kHashHex;
   std::string export_folder = ".";
