@@ -17,7 +17,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
-#include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 #include "tests/window/xvfb_support.h"
 
 // Last: the X library's names are macros that would reach into the headers above.

@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include "platform/hosts/window/window_state.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/rom_font.h"
-#include "platform/runtime/basic.h"
+#include "platform/runtime/cp866.h"
 
 namespace platform {
 
