@@ -251,7 +251,15 @@ TEST_F(SettingsFolder, ReadsOnlyASmallRegularFile) {
        ": larger than 4096 bytes, more than settings ever take; the usual window size is used"},
       {"link to the zero device",
        [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
-       ": a symbolic link, which is not followed; the usual window size is used"},
+       ": not a regular file; the usual window size is used"},
+      // Users who keep their settings elsewhere and link them in still have them read.
+      {"link to a regular file",
+       [&](const std::string& path) {
+         const std::string target = path + ".kept";
+         std::ofstream(target) << valid;
+         ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+       },
+       nullptr},
       {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
        ": not a regular file; the usual window size is used"},
       {"folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); },

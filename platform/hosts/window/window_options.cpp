@@ -173,13 +173,12 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, std::st
 std::optional<WindowSettings> ReadSettingsFile(const std::string& path, std::string& complaint) {
   complaint.clear();
   if (path.empty()) return std::nullopt;
-  // Only a small regular file is read: a link is not followed, and a device or a pipe is not
-  // read from at all (the zero device never ends, a pipe would hold the window back).
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  // Only a small regular file is read, wherever a link the user made points: a device or a
+  // pipe is not read from at all (the zero device never ends, a pipe would hold the window
+  // back). Opening without blocking lets a pipe be recognised instead of waited on.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ELOOP) {
-      complaint = path + ": a symbolic link, which is not followed; the usual window size is used";
-    } else if (errno != ENOENT) {
+    if (errno != ENOENT) {
       complaint = path + ": " + std::strerror(errno) + "; the usual window size is used";
     }
     return std::nullopt;
