@@ -2,18 +2,17 @@
 
 #include <cctype>
 #include <sstream>
+#include <string_view>
+
+#include "platform/runtime/trim.h"
 
 namespace manual {
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+using platform::Trim;
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
 }
 
 bool IsFence(const std::string& line) {
@@ -50,20 +49,20 @@ std::string GuardLineStart(const std::string& roff) {
 std::vector<std::string> SplitRow(const std::string& row) {
   std::vector<std::string> cells;
   std::string cell;
-  const std::string inner = Trim(row);
+  const std::string inner(Trim(row));
   // The row's outer bars open and close it; only the bars between cells separate.
   for (std::size_t i = 1; i + 1 < inner.size(); ++i) {
     if (inner[i] == '\\' && inner[i + 1] == '|') {
       cell += '|';
       ++i;
     } else if (inner[i] == '|') {
-      cells.push_back(Trim(cell));
+      cells.emplace_back(Trim(cell));
       cell.clear();
     } else {
       cell += inner[i];
     }
   }
-  cells.push_back(Trim(cell));
+  cells.emplace_back(Trim(cell));
   return cells;
 }
 
@@ -176,7 +175,7 @@ std::string MarkdownToRoff(const std::vector<std::string>& markdown) {
   std::size_t i = 0;
   const auto blank = [&](std::size_t at) { return Trim(markdown[at]).empty(); };
   while (i < markdown.size()) {
-    const std::string line = Trim(markdown[i]);
+    const std::string line(Trim(markdown[i]));
     if (line.empty() || StartsWith(line, "![")) {
       ++i;
     } else if (IsFence(line)) {
@@ -186,7 +185,7 @@ std::string MarkdownToRoff(const std::vector<std::string>& markdown) {
       ++i;
       out << ".fi\n.RE\n";
     } else if (StartsWith(line, "### ")) {
-      out << ".SS " << InlineToRoff(Trim(line.substr(4))) << "\n";
+      out << ".SS " << InlineToRoff(std::string(Trim(line.substr(4)))) << "\n";
       ++i;
     } else if (StartsWith(line, "|")) {
       std::vector<std::string> rows;
@@ -196,11 +195,11 @@ std::string MarkdownToRoff(const std::vector<std::string>& markdown) {
     } else if (StartsWith(line, "- ")) {
       out << ".IP \\(bu 2\n" << GuardLineStart(InlineToRoff(line.substr(2))) << "\n";
       for (++i; i < markdown.size() && !blank(i) && !StartsWith(Trim(markdown[i]), "- "); ++i)
-        out << GuardLineStart(InlineToRoff(Trim(markdown[i]))) << "\n";
+        out << GuardLineStart(InlineToRoff(std::string(Trim(markdown[i])))) << "\n";
     } else {
       out << ".PP\n";
       for (; i < markdown.size() && !blank(i); ++i) {
-        const std::string text = Trim(markdown[i]);
+        const std::string text(Trim(markdown[i]));
         if (IsFence(text) || StartsWith(text, "|") || StartsWith(text, "### ")) break;
         out << GuardLineStart(InlineToRoff(text)) << "\n";
       }

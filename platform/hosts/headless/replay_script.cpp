@@ -27,6 +27,7 @@
 
 #include "platform/hosts/export/output_file.h"
 #include "platform/hosts/headless/key_names.h"
+#include "platform/runtime/trim.h"
 
 namespace platform {
 
@@ -39,14 +40,6 @@ std::string Lower(std::string s) {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t first = 0;
-  while (first < s.size() && IsBlank(s[first])) ++first;
-  std::size_t last = s.size();
-  while (last > first && IsBlank(s[last - 1])) --last;
-  return s.substr(first, last - first);
 }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -202,7 +195,7 @@ bool ParseLine(const std::string& line, int line_number, std::vector<ReplayStep>
   if (observation) {
     // The file name is the rest of the line, so that it may contain blanks.
     const std::size_t word_at = line.find_first_not_of(" \t");
-    const std::string file = Trim(line.substr(word_at + words[0].size()));
+    const std::string file(Trim(line.substr(word_at + words[0].size())));
     if (file.empty()) {
       reason = "expected \"" + command + " FILE\"";
       return false;
@@ -235,7 +228,7 @@ bool ParseReplayScript(const std::string& script_text, std::vector<ReplayStep>& 
     ++line_number;
     // Scripts written on another system may end their lines with CR LF.
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = Trim(line);
+    const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     std::string reason;
     if (!ParseLine(line, line_number, steps, reason)) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/hosts/export/output_file.h"
+#include "platform/runtime/trim.h"
 
 namespace platform {
 
@@ -30,14 +31,6 @@ constexpr int kSmallestRemembered = 64;
 constexpr int kLargestRemembered = 32768;
 // A settings file is a few short lines; anything larger is not one of ours.
 constexpr std::size_t kLargestSettingsFile = 4096;
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 std::optional<int> ParseSize(std::string_view text) {
   int value = 0;
