@@ -11,18 +11,14 @@
 
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/hosts/headless/replay_run.h"
+#include "tests/support/read_file.h"
 #include "tinto/program.h"
 
 namespace {
 
 const std::string kReferenceDir = std::string(TINTO_SOURCE_DIR) + "/tests/app/reference";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 void ExpectTheReferenceScreens(void (*program)()) {
   const std::filesystem::path out_dir =

@@ -42,13 +42,6 @@ std::string MissingTool(std::initializer_list<const char*> tools) {
   return "";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string ExitInfo::Describe() const {
   if (!signalled) return "exit status " + std::to_string(code);
   return std::string("signal ") + strsignal(signal) + (core_dumped ? " (core dumped)" : "");

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace e2e {
 
 using Clock = std::chrono::steady_clock;
@@ -24,7 +26,7 @@ inline const std::string kReplayBinary = TINTO_BINARY_DIR "/tools/tinto-replay";
 // The first of `tools` that is not on the PATH, or "" when all are.
 std::string MissingTool(std::initializer_list<const char*> tools);
 
-std::string ReadFile(const std::string& path);
+using testing_support::ReadFile;
 
 // How a child process ended.
 struct ExitInfo {

@@ -19,6 +19,7 @@
 #include "platform/machine/display.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
+#include "tests/support/read_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -43,12 +44,7 @@ class ScratchFolder {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 bool Exists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;

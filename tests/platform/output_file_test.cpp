@@ -21,6 +21,7 @@
 #include "platform/hosts/headless/replay_run.h"
 #include "platform/machine/display.h"
 #include "platform/machine/frame.h"
+#include "tests/support/read_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -52,12 +53,7 @@ class ScratchFolder {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 mode_t TypeOf(const std::string& path) {
   struct stat info {};

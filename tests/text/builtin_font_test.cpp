@@ -20,6 +20,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/machine/rom_font.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -280,9 +281,7 @@ TEST(FontGenerator, RefusesADamagedSource) {
     ASSERT_NE(result, -1);
     EXPECT_TRUE(WIFEXITED(result));
     EXPECT_NE(WEXITSTATUS(result), 0);
-    std::ifstream message_file(messages);
-    const std::string message((std::istreambuf_iterator<char>(message_file)),
-                              std::istreambuf_iterator<char>());
+    const std::string message = testing_support::ReadFile(messages.string());
     EXPECT_NE(message.find(":" + std::to_string(c.line_number) + ":"), std::string::npos)
         << message;
     EXPECT_TRUE(std::filesystem::is_empty(work / "out"));

@@ -25,6 +25,7 @@
 #include "gtest/gtest.h"
 #include "platform/machine/display.h"
 #include "platform/machine/machine.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -359,8 +360,7 @@ TEST(StrokePacker, RefusesADamagedSource) {
     const int result = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(result));
     EXPECT_NE(WEXITSTATUS(result), 0);
-    std::ifstream in(messages);
-    const std::string message((std::istreambuf_iterator<char>(in)), {});
+    const std::string message = testing_support::ReadFile(messages.string());
     EXPECT_NE(message.find(damaged.expected), std::string::npos) << message;
     if (damaged_line > 0) {
       EXPECT_NE(message.find(":" + std::to_string(damaged_line) + ":"), std::string::npos)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace {
 
 using platform::CopyFormat;
@@ -21,6 +23,7 @@ using platform::Scaling;
 using platform::TitleState;
 using platform::WindowSettings;
 using platform::WindowSize;
+using testing_support::ReadFile;
 
 TEST(WindowTitle, TellsTheScreenTheTogglesTheFormatAndTheLastMessage) {
   struct Case {
@@ -198,13 +201,6 @@ class SettingsFolder : public ::testing::Test {
   std::string dir_;
 };
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Ctrl+Shift+W writes through no link: the temporary file is one of our own, fresh and private,
 // whatever has been planted beside the settings, under the name a process id would predict
 // included.
@@ -217,8 +213,8 @@ TEST_F(SettingsFolder, WritesAPrivateFileAndNoPlantedLink) {
 
   std::string error;
   ASSERT_TRUE(platform::WriteSettingsFile(path, "width=900\nheight=700\n", error)) << error;
-  EXPECT_EQ(ReadWhole(path), "width=900\nheight=700\n");
-  EXPECT_EQ(ReadWhole(File("victim")), "not yours");
+  EXPECT_EQ(ReadFile(path), "width=900\nheight=700\n");
+  EXPECT_EQ(ReadFile(File("victim")), "not yours");
   struct stat info {};
   ASSERT_EQ(lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));

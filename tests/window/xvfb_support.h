@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/read_file.h"
 extern char** environ;
 
 namespace window_testing {
@@ -37,12 +38,7 @@ inline bool OnPath(const std::string& name) {
   return false;
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 // Runs a shell command on the test display and returns its standard output.
 inline std::string RunOnDisplay(const std::string& display, const std::string& command) {
