@@ -281,6 +281,23 @@ std::string UpperCase(const std::string& s) {
   return out;
 }
 
+bool IsModifierKey(PcKey key) {
+  switch (key) {
+    case PcKey::kLeftShift:
+    case PcKey::kRightShift:
+    case PcKey::kLeftCtrl:
+    case PcKey::kRightCtrl:
+    case PcKey::kLeftAlt:
+    case PcKey::kRightAlt:
+    case PcKey::kCapsLock:
+    case PcKey::kNumLock:
+    case PcKey::kScrollLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods) {
   // Punctuation of a US keyboard: the unshifted and shifted character of each key.
   struct Punctuation {

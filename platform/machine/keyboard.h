@@ -227,6 +227,9 @@ class KeyboardBios {
 // any other character.
 bool KeyForAsciiCharacter(char c, PcKey& key, KeyMods& mods);
 
+// Shift, Ctrl, Alt and the three locks: keys that change how others read rather than act.
+bool IsModifierKey(PcKey key);
+
 // The key string of the next waiting key, or "" when none is waiting.
 std::string ReadKey();
 // Only a..z change (to A..Z); every other byte stays.

@@ -120,23 +120,6 @@ KeyMods ModsOf(const EmscriptenKeyboardEvent& event) {
   return mods;
 }
 
-bool IsModifierKey(PcKey key) {
-  switch (key) {
-    case PcKey::kLeftShift:
-    case PcKey::kRightShift:
-    case PcKey::kLeftCtrl:
-    case PcKey::kRightCtrl:
-    case PcKey::kLeftAlt:
-    case PcKey::kRightAlt:
-    case PcKey::kCapsLock:
-    case PcKey::kNumLock:
-    case PcKey::kScrollLock:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

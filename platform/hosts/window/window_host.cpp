@@ -62,23 +62,6 @@ bool CursorBlinkOn(int64_t now_ms) {
   return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
-bool IsModifierKey(PcKey key) {
-  switch (key) {
-    case PcKey::kLeftShift:
-    case PcKey::kRightShift:
-    case PcKey::kLeftCtrl:
-    case PcKey::kRightCtrl:
-    case PcKey::kLeftAlt:
-    case PcKey::kRightAlt:
-    case PcKey::kCapsLock:
-    case PcKey::kNumLock:
-    case PcKey::kScrollLock:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 WindowHost::WindowHost() : state_(std::make_unique<State>()) {}
