@@ -1,6 +1,6 @@
-// What the end-to-end tests need to run the real program on a private X display: child
-// processes ended by their own id, an Xvfb server of our own, the X tools run against it,
-// screenshots of a window read back as RGB, and a window-manager close.
+// What the end-to-end tests need beyond the shared child processes and private X server: the
+// real program started on the display, screenshots of a window read back as RGB, and a
+// window-manager close.
 #pragma once
 
 #include <sys/types.h>
@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/read_file.h"
 
 namespace e2e {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+using testing_support::Clock;
+using testing_support::milliseconds;
 
 // Where the real program was built.
 inline const std::string kTintoBinary = TINTO_BINARY_DIR "/tinto/tinto";
@@ -26,62 +27,12 @@ inline const std::string kReplayBinary = TINTO_BINARY_DIR "/tools/tinto-replay";
 // The first of `tools` that is not on the PATH, or "" when all are.
 std::string MissingTool(std::initializer_list<const char*> tools);
 
+using testing_support::Child;
+using testing_support::EnvironmentWith;
+using testing_support::ExitInfo;
+using testing_support::PrivateDisplay;
 using testing_support::ReadFile;
-
-// How a child process ended.
-struct ExitInfo {
-  bool signalled = false;
-  int code = 0;    // the exit status when not signalled
-  int signal = 0;  // the signal that ended it
-  bool core_dumped = false;
-  std::string Describe() const;
-};
-
-// A child process that is ended, by its own id, when the test is done with it.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
-
-  // Starts `argv` with `env`; standard output and error go to `log_path`. Descriptors that are
-  // not close-on-exec stay open in the child.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& log_path);
-  bool running() { return pid_ > 0 && !Poll(); }
-  pid_t pid() const { return pid_; }
-  // How the child ended, once it has; else nothing.
-  std::optional<ExitInfo> Poll();
-  std::optional<ExitInfo> WaitFor(milliseconds limit);
-  void Signal(int signal_number);
-  // SIGTERM, and SIGKILL when that is not enough.
-  void Stop();
-
- private:
-  pid_t pid_ = -1;
-  std::optional<ExitInfo> exit_;
-};
-
-// The environment of this process with `replacements` ("NAME=value") set and `removals` unset.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& replacements,
-                                         const std::vector<std::string>& removals);
-
-// An Xvfb server of our own on a display number it picks itself.
-class PrivateDisplay {
- public:
-  // Starts the server with one screen of the given size; returns false with the reason.
-  bool Start(const std::string& work_dir, int width, int height, std::string& reason);
-  const std::string& name() const { return name_; }
-  Child& server() { return server_; }
-
- private:
-  std::string name_;
-  Child server_;
-};
-
-// Runs a shell command with DISPLAY set (limited to 20 s) and returns its standard output.
-std::string RunOnDisplay(const std::string& display, const std::string& command);
+using testing_support::RunOnDisplay;
 
 struct Picture {
   int width = 0;

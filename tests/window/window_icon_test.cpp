@@ -49,7 +49,7 @@ TEST(WindowIcon, TheRealWindowShowsTheProgramsIcon) {
                           EnvironmentWith({"DISPLAY=" + server.display(), "SDL_AUDIODRIVER=dummy",
                                            "XDG_CONFIG_HOME=" + server.dir() + "/config"},
                                           {"WAYLAND_DISPLAY"}),
-                          server.dir() + "/tinto.log", -1, server.dir()));
+                          server.dir() + "/tinto.log", server.dir()));
   std::string window;
   for (const auto until = Clock::now() + milliseconds(20000);
        window.empty() && Clock::now() < until && !tinto.Poll();) {

@@ -121,7 +121,7 @@ class RealWindow : public ::testing::Test {
         EnvironmentWith(
             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir_ + "/config"},
             {"WAYLAND_DISPLAY"}),
-        dir_ + "/tinto.log", -1, dir_);
+        dir_ + "/tinto.log", dir_);
     if (!started) return "";
     const auto until = Clock::now() + milliseconds(20000);
     while (Clock::now() < until && !tinto_.Poll()) {
@@ -211,7 +211,7 @@ TEST_F(RealWindow, TheProgramAnswersARealKeyInItsWindowAndEndsWithEsc) {
   RunOnDisplay(display_, "xdotool key --delay 50 Escape");
   std::this_thread::sleep_for(milliseconds(1000));
   RunOnDisplay(display_, "xdotool key --delay 50 Escape");
-  const std::optional<int> status = tinto_.WaitFor(milliseconds(15000));
+  const std::optional<int> status = ShellStatusOf(tinto_.WaitFor(milliseconds(15000)));
   ASSERT_TRUE(status) << "the program did not end after Esc";
   EXPECT_EQ(*status, 0) << TintoLog();
 }
@@ -471,7 +471,7 @@ TEST(NoDisplay, TheProgramSaysWhyInOneLineAndExitsWithOne) {
     ASSERT_TRUE(tinto.Start(
         {kTintoBinary}, EnvironmentWith(c.set, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
         log_template));
-    const std::optional<int> status = tinto.WaitFor(milliseconds(10000));
+    const std::optional<int> status = ShellStatusOf(tinto.WaitFor(milliseconds(10000)));
     const std::string output = ReadFile(log_template);
     unlink(log_template);
     ASSERT_TRUE(status) << "the program kept running without a display";
@@ -505,7 +505,7 @@ TEST(RealCommandLine, HelpAndVersionAnswerWithoutAWindowAndAnythingElseIsRefused
     ASSERT_TRUE(tinto.Start({kTintoBinary, c.argument},
                             EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
                             log_template));
-    const std::optional<int> status = tinto.WaitFor(milliseconds(10000));
+    const std::optional<int> status = ShellStatusOf(tinto.WaitFor(milliseconds(10000)));
     const std::string output = ReadFile(log_template);
     unlink(log_template);
     ASSERT_TRUE(status) << "the program kept running";
