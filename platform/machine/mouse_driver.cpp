@@ -84,17 +84,24 @@ std::array<uint16_t, 32> MouseDriver::ArrowPointer() {
 
 void MouseDriver::Reset() {
   installed_ = true;
-  x_ = kVirtualWidth / 2;
-  y_ = kTextVirtualHeight / 2;
+  buttons_ = 0;
+  pressed_at_ms_ = 0;
+  warp_.reset();
+  ResetSettings(kTextVirtualHeight);
+}
+
+// What both power-on and the program's reset call set: the pointer hidden in the middle of the
+// whole screen, the ranges, speeds and shapes as they come, and no press waiting to be read.
+void MouseDriver::ResetSettings(int virtual_height) {
+  show_counter_ = -1;
   min_x_ = 0;
   max_x_ = kVirtualWidth - 1;
   min_y_ = 0;
-  max_y_ = kTextVirtualHeight - 1;
-  buttons_ = 0;
-  forgotten_buttons_ = 0;
+  max_y_ = virtual_height - 1;
+  x_ = kVirtualWidth / 2;
+  y_ = virtual_height / 2;
   pressed_since_read_ = 0;
-  pressed_at_ms_ = 0;
-  show_counter_ = -1;
+  forgotten_buttons_ = 0;
   speed_x_ = kDefaultSpeedX;
   speed_y_ = kDefaultSpeedY;
   pointer_masks_ = ArrowPointer();
@@ -103,7 +110,6 @@ void MouseDriver::Reset() {
   text_pointer_software_ = true;
   text_screen_mask_ = kDefaultTextScreenMask;
   text_pointer_mask_ = kDefaultTextPointerMask;
-  warp_.reset();
 }
 
 void MouseDriver::ClampToRanges() {
@@ -130,24 +136,7 @@ void MouseDriver::Interrupt(Registers& regs) {
   }
   switch (function) {
     case kReset: {
-      const ModeInfo& mode = adapter_.mode();
-      show_counter_ = -1;
-      min_x_ = 0;
-      max_x_ = kVirtualWidth - 1;
-      min_y_ = 0;
-      max_y_ = VirtualHeight(mode) - 1;
-      x_ = kVirtualWidth / 2;
-      y_ = VirtualHeight(mode) / 2;
-      pressed_since_read_ = 0;
-      forgotten_buttons_ = 0;
-      speed_x_ = kDefaultSpeedX;
-      speed_y_ = kDefaultSpeedY;
-      pointer_masks_ = ArrowPointer();
-      hot_x_ = 0;
-      hot_y_ = 0;
-      text_pointer_software_ = true;
-      text_screen_mask_ = kDefaultTextScreenMask;
-      text_pointer_mask_ = kDefaultTextPointerMask;
+      ResetSettings(VirtualHeight(adapter_.mode()));
       regs.ax = Hex(0xFFFF);
       regs.bx = kButtonCount;
       break;

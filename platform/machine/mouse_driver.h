@@ -65,6 +65,7 @@ class MouseDriver {
   // The driver's default graphics pointer: an arrow with its tip at the hot spot.
   static std::array<uint16_t, 32> ArrowPointer();
   // Screen pixels of the current mode <-> the driver's virtual coordinates.
+  void ResetSettings(int virtual_height);
   void ClampToRanges();
   std::pair<double, double> ScreenOfVirtual(int x, int y) const;
 
